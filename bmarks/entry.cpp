@@ -1,0 +1,3 @@
+#include "bmarks/program.h"
+
+int main() { bmarks::run_program(); }

@@ -1,0 +1,36 @@
+// Floating-point faults: how a trapped fault or a raised exception flag
+// becomes its failure report.
+#include <cfenv>
+
+#include "console/failure.h"
+#include "platform/platform.h"
+
+namespace console {
+
+namespace {
+
+Failure failure_for(platform::FloatingFault fault) {
+    switch (fault) {
+    case platform::FloatingFault::division_by_zero: return Failure::fp_divide_by_zero;
+    case platform::FloatingFault::overflow: return Failure::fp_overflow;
+    case platform::FloatingFault::invalid_operation: break;
+    }
+    return Failure::fp_invalid;
+}
+
+[[noreturn]] void on_floating_fault(platform::FloatingFault fault) { report_failure(failure_for(fault)); }
+
+}  // namespace
+
+void set_floating_point_environment() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+    platform::trap_floating_faults(on_floating_fault);
+}
+
+void check_floating_point_flags() {
+    if (std::fetestexcept(FE_INVALID)) on_floating_fault(platform::FloatingFault::invalid_operation);
+    if (std::fetestexcept(FE_DIVBYZERO)) on_floating_fault(platform::FloatingFault::division_by_zero);
+    if (std::fetestexcept(FE_OVERFLOW)) on_floating_fault(platform::FloatingFault::overflow);
+}
+
+}  // namespace console

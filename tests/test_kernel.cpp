@@ -1,0 +1,201 @@
+// The kernel's work: the state an outer iteration leaves, that it leaves the
+// same state every time, and that every standard function is called as
+// often as the formulas apply it.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "bmarks/checked.h"
+#include "bmarks/kernel.h"
+#include "console/failure.h"
+#include "console/unit.h"
+#include "tests/fake_platform.h"
+
+// The standard functions are interposed for the whole test program, so the
+// kernel's calls can be counted; each forwards to the library's own.
+namespace {
+std::map<std::string, long> calls;
+
+double forward(const char* name, double argument) {
+    ++calls[name];
+    using Function = double (*)(double);
+    static std::map<std::string, Function> library;
+    Function& function = library[name];
+    if (function == nullptr) function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    return function(argument);
+}
+}  // namespace
+
+extern "C" {
+double sin(double x) noexcept { return forward("sin", x); }
+double cos(double x) noexcept { return forward("cos", x); }
+double atan(double x) noexcept { return forward("atan", x); }
+double sqrt(double x) noexcept { return forward("sqrt", x); }
+double exp(double x) noexcept { return forward("exp", x); }
+double log(double x) noexcept { return forward("log", x); }
+}
+
+namespace {
+
+using bmarks::KERNEL_STATE;
+using bmarks::MAIN;
+using bmarks::PROCEDURES;
+
+constexpr double T1 = 0.499975;
+constexpr double T2 = 0.50025;
+constexpr double T3 = 2.0;
+
+void run_outer_iteration(std::int32_t inner) {
+    KERNEL_STATE = {};
+    MAIN = {};
+    PROCEDURES = {};
+    MAIN.INNER = inner;
+    calls.clear();
+    bmarks::outer_iteration();
+}
+
+// Module 2 followed by module 3, evaluated independently of the kernel in
+// the operand order of the build, for the value of E1(4) they leave.
+double e1_fourth_after_modules_2_and_3(std::int32_t inner) {
+    double e[4] = {1.0, -1.0, -1.0, -1.0};
+    for (int i = 0; i < 12 * inner; ++i) {
+        if constexpr (checked_build) {
+            e[0] = (((e[0] + e[1]) + e[2]) - e[3]) * T1;
+            e[1] = (((e[0] + e[1]) - e[2]) + e[3]) * T1;
+            e[2] = (((e[0] - e[1]) + e[2]) + e[3]) * T1;
+            e[3] = (((-e[0] + e[1]) + e[2]) + e[3]) * T1;
+        } else {
+            e[0] = (((e[1] + e[2]) + e[0]) - e[3]) * T1;
+            e[1] = (((e[0] + e[1]) - e[2]) + e[3]) * T1;
+            e[2] = (((e[0] - e[1]) + e[3]) + e[2]) * T1;
+            e[3] = (((-e[0] + e[3]) + e[1]) + e[2]) * T1;
+        }
+    }
+    for (int call = 0; call < 14 * inner; ++call) {
+        for (int i = 0; i < 6; ++i) {
+            if constexpr (checked_build) {
+                e[0] = (((e[1] + e[2]) - e[3]) + e[0]) * T1;
+                e[1] = (((e[1] - e[2]) + e[3]) + e[0]) * T1;
+                e[2] = (((e[0] - e[1]) + e[2]) + e[3]) * T1;
+                e[3] = (((-e[0] + e[1]) + e[2]) + e[3]) / T3;
+            } else {
+                e[0] = (((e[1] + e[2]) + e[0]) - e[3]) * T1;
+                e[1] = (((e[1] + e[0]) - e[2]) + e[3]) * T1;
+                e[2] = (((e[0] - e[1]) + e[3]) + e[2]) * T1;
+                e[3] = (((-e[0] + e[3]) + e[1]) + e[2]) / T3;
+            }
+        }
+    }
+    return e[3];
+}
+
+double x_after_module_11(std::int32_t inner) {
+    double x = 0.75;
+    for (int i = 0; i < 93 * inner; ++i) x = std::sqrt(std::exp(std::log(x) / T2));
+    return x;
+}
+
+TEST(OuterIteration, WithNoInnerCountOnlyTheAssignmentsBeforeTheLoopsHappen) {
+    for (std::int32_t inner : {0, -1, -5}) {
+        SCOPED_TRACE(inner);
+        run_outer_iteration(inner);
+        EXPECT_EQ(MAIN.I, 1);
+        EXPECT_EQ(KERNEL_STATE.J, 1);
+        EXPECT_EQ(KERNEL_STATE.K, 2);
+        EXPECT_EQ(KERNEL_STATE.L, 3);
+        const double e1[4] = {1.0, 2.0, 3.0, -1.0};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(KERNEL_STATE.E1[i], e1[i]) << "E1(" << i + 1 << ")";
+        EXPECT_EQ(MAIN.X, 0.75);
+        EXPECT_EQ(MAIN.Y, 1.0);
+        EXPECT_EQ(MAIN.Z, 1.0);
+        EXPECT_EQ(MAIN.INNER, inner);
+        EXPECT_EQ(PROCEDURES.SUB1_I, 0) << "SUB1 was called";
+        EXPECT_TRUE(calls.empty());
+    }
+}
+
+TEST(OuterIteration, LeavesTheStateOfItsLastStatements) {
+    for (std::int32_t inner : {1, 3}) {
+        SCOPED_TRACE(inner);
+        run_outer_iteration(inner);
+        const std::int32_t counts[] = {MAIN.N2, MAIN.N3, MAIN.N4, MAIN.N6, MAIN.N7, MAIN.N8, MAIN.N9, MAIN.N11};
+        const std::int32_t factors[] = {12, 14, 345, 210, 32, 899, 616, 93};
+        for (int i = 0; i < 8; ++i) EXPECT_EQ(counts[i], factors[i] * inner);
+        EXPECT_EQ(MAIN.I, 93 * inner + 1);
+        EXPECT_EQ(MAIN.ISAVE, inner);
+        EXPECT_EQ(MAIN.INNER, inner);
+        EXPECT_EQ(PROCEDURES.SUB1_I, 7);
+        EXPECT_EQ(KERNEL_STATE.T1, T1);
+        EXPECT_EQ(KERNEL_STATE.T2, T2);
+        EXPECT_EQ(KERNEL_STATE.T3, T3);
+        EXPECT_EQ(KERNEL_STATE.J, 1);
+        EXPECT_EQ(KERNEL_STATE.K, 2);
+        EXPECT_EQ(KERNEL_STATE.L, 3);
+        EXPECT_EQ(KERNEL_STATE.E1[0], 3.0);
+        EXPECT_EQ(KERNEL_STATE.E1[1], 2.0);
+        EXPECT_EQ(KERNEL_STATE.E1[2], 3.0);
+        EXPECT_EQ(KERNEL_STATE.E1[3], e1_fourth_after_modules_2_and_3(inner));
+        EXPECT_EQ(MAIN.Y, 1.0);
+        const double x1 = (1.0 + 1.0) * T1;
+        const double y1 = (x1 + 1.0) * T1;
+        EXPECT_EQ(MAIN.Z, (x1 + y1) / T3);
+        EXPECT_NEAR(MAIN.Z, 0.999937500625, 1e-12);
+        EXPECT_EQ(PROCEDURES.SUB2_X1, x1);
+        EXPECT_EQ(PROCEDURES.SUB2_Y1, y1);
+        EXPECT_EQ(MAIN.X, x_after_module_11(inner));
+        EXPECT_GT(MAIN.X, 0.75);
+        EXPECT_LT(MAIN.X, 1.0);
+    }
+}
+
+TEST(OuterIteration, CallsEachStandardFunctionAsOftenAsTheFormulasApplyIt) {
+    for (std::int32_t inner : {1, 3}) {
+        SCOPED_TRACE(inner);
+        run_outer_iteration(inner);
+        // Module 7: sine twice, cosine six times and arc tangent twice per
+        // iteration; module 11: logarithm, exponential and square root once.
+        EXPECT_EQ(calls["sin"], 2 * 32 * inner);
+        EXPECT_EQ(calls["cos"], 6 * 32 * inner);
+        EXPECT_EQ(calls["atan"], 2 * 32 * inner);
+        EXPECT_EQ(calls["log"], 93 * inner);
+        EXPECT_EQ(calls["exp"], 93 * inner);
+        EXPECT_EQ(calls["sqrt"], 93 * inner);
+        EXPECT_EQ(calls.size(), 6u);
+    }
+}
+
+TEST(OuterIteration, EverySecondIterationComputesBitForBitTheSameState) {
+    for (std::int32_t inner : {1, 3}) {
+        SCOPED_TRACE(inner);
+        run_outer_iteration(inner);
+        const bmarks::KernelState state = KERNEL_STATE;
+        const bmarks::MainProgram main = MAIN;
+        const bmarks::ProcedureVariables procedures = PROCEDURES;
+        bmarks::outer_iteration();
+        EXPECT_EQ(std::memcmp(&state, &KERNEL_STATE, sizeof state), 0);
+        EXPECT_EQ(std::memcmp(&main, &MAIN, sizeof main), 0);
+        EXPECT_EQ(std::memcmp(&procedures, &PROCEDURES, sizeof procedures), 0);
+    }
+}
+
+TEST(OuterIteration, MoreInnerLoopsThanACountHoldsWrapOrStopTheRun) {
+    // 899 x 2,388,748 is the first count to leave the 32-bit range.
+    fake::reset();
+    console::open_console();
+    console::register_end_of_run();
+    if constexpr (checked_build) {
+        EXPECT_THROW(bmarks::int_mul(899, 2388748), fake::ProcessEnded);
+        EXPECT_NE(fake::script().written(2).find("run-time error F6099: $DEBUG\r\n- INTEGER overflow"),
+                  std::string::npos);
+    } else {
+        EXPECT_LT(bmarks::int_mul(899, 2388748), 0);
+        EXPECT_EQ(bmarks::int_mul(899, 2388748), static_cast<std::int32_t>(899u * 2388748u));
+        EXPECT_EQ(bmarks::int_mul(2, 1073741824), INT32_MIN);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// Whole runs of the program on the scripted platform: the dialogue and the
+// report byte for byte, for given answers and clock readings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bmarks/switch.h"
+#include "tests/run_fixture.h"
+
+namespace {
+
+using fake::crlf;
+using fake::Reading;
+
+const std::string separator(60, '=');
+const std::string inner_prompt = "Number of inner loops (suggest more than 3):  ";
+const std::string outer_prompt = "Number of outer loops (suggest more than 1):  ";
+
+std::string pass_records(const std::string& header, const std::string& elapsed, const std::string& rate) {
+    return crlf("") + crlf(header) + crlf(separator) + crlf("Elapsed time =" + elapsed + " seconds") +
+           crlf("Morvanders   =" + rate + " double-precision kilomorvs/second");
+}
+
+const std::string pass_1 = "Pass # 01:          5 outer loop(s),        10 inner loop(s)";
+const std::string pass_2 = "Pass # 02:          5 outer loop(s),        20 inner loop(s)";
+
+// The end of the report for the two passes of the console run.
+const std::string report_after_pass_1 =
+    pass_records(pass_2, "        5.49", "     1821.49") + crlf("") + crlf("") + crlf(separator) +
+    crlf("Time error   =        -.01 seconds") + crlf("Morv error   =       -3.31 kmorvs/sec") +
+    crlf("%    error   =        -.18 % morv error") +
+    crlf("TIME is less than 10 seconds -- suggest larger inner loop") + "\r\n";
+
+// Passes of 2.75 and 5.49 seconds.
+const std::vector<Reading> console_run_clock = {{10, 0, 0, 0}, {10, 0, 2, 75}, {10, 0, 3, 0}, {10, 0, 8, 49}};
+
+class Run : public ::testing::Test {
+protected:
+    void SetUp() override { fake::reset(); }
+};
+
+TEST_F(Run, AtTheConsoleWritesTheRunTableByteForByte) {
+    fake::script().input_is_device = true;
+    fake::script().output_is_device = true;
+    fake::script().reads = {{"10\n"}, {"5\n"}};
+    const fake::RunResult run = fake::run_program(console_run_clock);
+
+    // The first record's line control is one CR LF; the echo of each answer
+    // ends its line, so the outer-count prompt and the pass header's first
+    // empty record start without a line break of their own.
+    const std::string expected = "\r\n" + inner_prompt + outer_prompt + "" +
+                                 crlf("") + crlf(pass_1) + crlf(separator) +
+                                 crlf("Elapsed time =        2.75 seconds") +
+                                 crlf("Morvanders   =     1818.18 double-precision kilomorvs/second") +
+                                 crlf("") + report_after_pass_1;
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(fake::script().clock_readings, 4);
+}
+
+TEST_F(Run, WithRedirectedOutputTheContinuedLinesShowTheirLineControlAsText) {
+    // Two console units: reading no longer ends the prompt lines.
+    fake::script().reads = {{"10\n5\n"}};
+    const fake::RunResult run = fake::run_program(console_run_clock);
+    const std::string expected = "\r\n" + inner_prompt + " " + outer_prompt + " " + crlf("") + crlf(pass_1) +
+                                 crlf(separator) + crlf("Elapsed time =        2.75 seconds") +
+                                 crlf("Morvanders   =     1818.18 double-precision kilomorvs/second") +
+                                 crlf("") + report_after_pass_1;
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(Run, EveryRecordReachesTheConsoleInAtMostTwoWrites) {
+    fake::script().input_is_device = true;
+    fake::script().output_is_device = true;
+    fake::script().reads = {{"10\n"}, {"5\n"}};
+    fake::run_program(console_run_clock);
+    // 21 records: 2 prompts, 2 x (2 empty + header + row + 2 results),
+    // 2 empty, row, 3 summary lines and the warning; then the final CR LF.
+    const auto& writes = fake::script().writes[1];
+    EXPECT_LE(writes.size(), 2u * 21u + 1u);
+    EXPECT_EQ(writes.back(), "\r\n");
+}
+
+// The summary and the warning for given elapsed times of the two passes.
+struct Timing {
+    const char* name;
+    std::vector<Reading> clock;
+    const char* pass_1_time;
+    const char* pass_2_time;
+    bool warning;
+};
+
+const Timing timings[] = {
+    {"second pass of exactly 10 seconds", {{9, 0, 0, 0}, {9, 0, 5, 0}, {9, 0, 6, 0}, {9, 0, 16, 0}},
+     "        5.00", "       10.00", false},
+    {"second pass of 9.99 seconds", {{9, 0, 0, 0}, {9, 0, 5, 0}, {9, 0, 6, 0}, {9, 0, 15, 99}},
+     "        5.00", "        9.99", true},
+    {"only the first pass short", {{9, 0, 0, 0}, {9, 0, 2, 0}, {9, 0, 6, 0}, {9, 0, 18, 0}},
+     "        2.00", "       12.00", false},
+    // A pass across midnight counts the day that the clock started again.
+    {"first pass across midnight", {{23, 59, 59, 0}, {0, 0, 1, 50}, {0, 0, 2, 0}, {0, 0, 7, 0}},
+     "        2.50", "        5.00", true},
+    {"second pass across midnight", {{23, 59, 50, 0}, {23, 59, 55, 0}, {23, 59, 56, 0}, {0, 0, 8, 0}},
+     "        5.00", "       12.00", false},
+};
+
+TEST_F(Run, TheElapsedTimesDecideTheWarning) {
+    for (const Timing& timing : timings) {
+        SCOPED_TRACE(timing.name);
+        fake::reset();
+        fake::script().reads = {{"10\n5\n"}};
+        const fake::RunResult run = fake::run_program(timing.clock);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find(crlf(std::string("Elapsed time =") + timing.pass_1_time + " seconds")),
+                  std::string::npos);
+        EXPECT_NE(run.out.find(crlf(std::string("Elapsed time =") + timing.pass_2_time + " seconds")),
+                  std::string::npos);
+        const std::string warning = crlf("TIME is less than 10 seconds -- suggest larger inner loop") + "\r\n";
+        const bool warned = run.out.size() >= warning.size() &&
+                            run.out.compare(run.out.size() - warning.size(), warning.size(), warning) == 0;
+        EXPECT_EQ(warned, timing.warning);
+    }
+}
+
+TEST_F(Run, TheSecondPassDoublesTheInnerCount) {
+    fake::script().reads = {{"5\n2\n"}};
+    const fake::RunResult run = fake::run_program(console_run_clock);
+    EXPECT_NE(run.out.find("Pass # 01:          2 outer loop(s),         5 inner loop(s)"), std::string::npos);
+    EXPECT_NE(run.out.find("Pass # 02:          2 outer loop(s),        10 inner loop(s)"), std::string::npos);
+}
+
+}  // namespace
