@@ -236,7 +236,10 @@ struct ValueScan {
 // What the scan found for the variable.
 struct ScannedValue {
     bool is_null;
-    bool ended_at_line_end;  // its line is finished already
+    // The line end ended the value and finished its line. A null value that
+    // a line end gave right behind a repeat count has its line finished, but
+    // not by the value: the line after it is given up as well.
+    bool ended_at_line_end;
     IntegerText text;
 };
 
@@ -274,8 +277,6 @@ ScannedValue scan_value(ConsoleUnit& unit) {
             finish_line(unit);
             switch (scan.state) {
             case ScanState::before_value: continue;  // the answer comes on a later line
-            // Its line is finished, but not by the value: the line after it
-            // is given up as well.
             case ScanState::after_repeat_count: return null_value(false);
             case ScanState::in_value: return {false, true, scan.text};
             }

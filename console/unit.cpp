@@ -2,6 +2,7 @@
 #include "console/unit.h"
 
 #include "console/failure.h"
+#include "console/free_io.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -86,6 +87,7 @@ void open_console() {
     reset_unit(units[0], platform::standard_input);
     reset_unit(units[1], platform::standard_output);
     statement_state = {};
+    forget_held_back_input();
 }
 
 ConsoleUnit& output_unit() { return shared ? units[0] : units[1]; }

@@ -74,7 +74,7 @@ TimeOfDay local_time_of_day() {
 
 bool trap_floating_faults(FloatingFaultHandler) { return fake::current.traps; }
 
-bool floating_point_unit_present() { return true; }
+bool floating_point_unit_present() { return fake::current.fpu_present; }
 
 [[noreturn]] void end_process(int status) { throw fake::ProcessEnded{status}; }
 

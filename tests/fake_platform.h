@@ -34,6 +34,7 @@ struct Script {
     // Outcome forced on the writes to a handle from the n-th write on (0-based).
     std::map<int, std::pair<int, platform::WriteOutcome>> write_outcomes;
     bool traps = false;  // what trap_floating_faults reports
+    bool fpu_present = true;  // what floating_point_unit_present reports
 
     std::string written(int handle) const;  // all writes to a handle, joined
 };

@@ -2,6 +2,7 @@
 
 #include "bmarks/kernel.h"
 #include "bmarks/program.h"
+#include "console/failure.h"
 #include "console/tracking.h"
 
 namespace fake {
@@ -12,6 +13,8 @@ RunResult run_program(const std::vector<Reading>& clock) {
     bmarks::KERNEL_STATE = {};
     bmarks::MAIN = {};
     bmarks::PROCEDURES = {};
+    // A new process: no report written yet, no statement in progress.
+    console::register_end_of_run();
     console::tracking = {};
     int status = -1;
     try {

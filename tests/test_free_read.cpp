@@ -10,14 +10,9 @@
 #include "bmarks/switch.h"
 #include "console/failure.h"
 #include "console/free_io.h"
+#include "console/tracking.h"
 #include "console/unit.h"
 #include "tests/fake_platform.h"
-
-namespace console {
-// The input path's bytes held back by the last read (checked build); a fresh
-// connection starts without any.
-void forget_held_back_input();
-}  // namespace console
 
 namespace {
 
@@ -67,7 +62,7 @@ ReadOutcome run_reads(Connection connection, const std::vector<Delivery>& input,
     for (const Delivery& delivery : input) fake::script().reads.push_back(delivery);
     console::open_console();
     console::register_end_of_run();
-    console::forget_held_back_input();
+    console::tracking = {};
     console::output_unit().AFTER_OUTPUT = true;
     console::output_unit().CONTINUED = true;
 

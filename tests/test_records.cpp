@@ -8,6 +8,7 @@
 #include "console/edit_list.h"
 #include "console/failure.h"
 #include "console/free_io.h"
+#include "console/tracking.h"
 #include "console/unit.h"
 #include "tests/fake_platform.h"
 
@@ -24,6 +25,7 @@ protected:
         fake::script().output_is_device = devices;
         open_console();
         register_end_of_run();
+        tracking = {};  // no statement in progress: reports carry no prefix
     }
     static std::string out() { return fake::script().written(1); }
     static void text(const char* record) {

@@ -132,3 +132,61 @@ TEST_F(Run, TheSecondPassDoublesTheInnerCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the checked build adds to a run: the start-up test of the
+// floating-point unit and the statement in every failure report.
+class CheckedRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!checked_build) GTEST_SKIP() << "the checked build's own behaviour";
+        fake::reset();
+    }
+};
+
+TEST_F(CheckedRun, WithoutAFloatingPointUnitOnlyItsReportIsWritten) {
+    fake::script().fpu_present = false;
+    fake::script().reads = {{"10\n5\n"}};
+    const fake::RunResult run = fake::run_program(console_run_clock);
+    EXPECT_EQ(run.err, "\r\nrun-time error R6002\r\n- floating-point support not loaded\r\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 255);
+    EXPECT_TRUE(fake::script().read_capacities.empty());
+}
+
+TEST_F(CheckedRun, AFailureReportNamesTheStatementInProgress) {
+    struct Case {
+        const char* name;
+        std::vector<fake::Delivery> answers;
+        std::vector<Reading> clock;
+        const char* report;
+        int status;
+    };
+    const Case cases[] = {
+        {"end of input at the inner count", {}, {}, "DMORV.CPP(48) : run-time error F6501", 1},
+        {"bad outer count", {{"10\nabc\n"}}, {}, "DMORV.CPP(50) : run-time error F6101", 1},
+        {"equal clock readings", {{"1\n1\n"}}, {{9, 0, 0, 0}, {9, 0, 0, 0}},
+         "DMORV.CPP(256) : run-time error M6103: MATH\r\n- floating-point error: divide by 0", 131},
+        {"no outer iteration and equal readings", {{"1\n0\n"}}, {{9, 0, 0, 0}, {9, 0, 0, 0}},
+         "DMORV.CPP(256) : run-time error M6101: MATH\r\n- floating-point error: invalid", 129},
+        {"a last rate of zero", {{"0\n1\n"}}, {{9, 0, 0, 0}, {9, 0, 1, 0}, {9, 0, 2, 0}, {9, 0, 3, 0}},
+         "DMORV.CPP(276) : run-time error M6101", 129},
+        {"product of exactly -2**31", {{"1073741824\n-2\n"}}, {{9, 0, 0, 0}, {9, 0, 0, 0}},
+         "DMORV.CPP(256) : run-time error F6099: $DEBUG\r\n- INTEGER overflow", 1},
+        {"first count too large", {{"178956971\n1\n"}}, {{9, 0, 0, 0}},
+         "DMORV.CPP(93) : run-time error F6099", 1},
+        {"345 x INNER too large", {{"-6224591\n1\n"}}, {{9, 0, 0, 0}},
+         "DMORV.CPP(95) : run-time error F6099", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::reset();
+        fake::script().reads = {c.answers.begin(), c.answers.end()};
+        const fake::RunResult run = fake::run_program(c.clock);
+        EXPECT_EQ(run.err.rfind(std::string("\r\n") + c.report, 0), 0u) << run.err;
+        EXPECT_EQ(run.status, c.status);
+    }
+}
+
+}  // namespace
