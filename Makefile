@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 # What the tests and benchmarks need on a Debian machine.
 DEBIAN_PACKAGES = cmake g++ make libgtest-dev libbenchmark-dev faketime
 
-.PHONY: all run test bench programs packages clean
+.PHONY: all run test bench sanitize programs packages clean
 
 all: programs
 
@@ -28,11 +28,20 @@ test: packages
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The kernel suites of both builds, each module against its floor, then both
+# programs end to end (bench/kernel.sh and bench/programs.sh tell how to
+# change rounds, repetitions, pass length and processor).
 bench: packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	./$(BUILD)/bench/kernel_bench
+	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
+	sh bench/kernel.sh $(BUILD)
 	sh bench/programs.sh $(BUILD)
+
+# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: packages
+	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -R '^dmorv'
 
 clean:
 	rm -rf $(BUILD)

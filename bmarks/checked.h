@@ -4,7 +4,11 @@
 // in 32 bits) and the statement marks only keep the statements apart.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "bmarks/switch.h"
 #include "console/failure.h"
@@ -15,20 +19,73 @@ namespace bmarks {
 // The source file that the position prefix names.
 inline constexpr const char* source_file_name = "DMORV.CPP";
 
+// The tracking stores are made as wide as the tracking state allows: a
+// store narrower than an aligned 32-bit word costs several cycles more on
+// processors that must merge it into the word before it leaves the store
+// queue, and the checked build makes one such store per statement. With the
+// state laid out as its two fields, the statement number and the padding
+// after it form one aligned word, and the whole state is two such halves.
+namespace tracking_layout {
+
+// Converts to any field type, to count the fields of the state.
+struct any_field {
+    template <typename T>
+    constexpr operator T() const { return T{}; }
+};
+
+template <typename T>
+concept has_a_third_field = requires { T{any_field{}, any_field{}, any_field{}}; };
+
+using State = console::TrackingState;
+inline constexpr bool wide_stores =
+    std::is_standard_layout_v<State> && !has_a_third_field<State> &&
+    offsetof(State, source_file) == 0 && sizeof(State::source_file) == sizeof(std::uint64_t) &&
+    offsetof(State, statement) == sizeof(std::uint64_t) && sizeof(State) == 2 * sizeof(std::uint64_t) &&
+    sizeof(std::uintptr_t) == sizeof(std::uint64_t);
+
+// The statement number at the low-addressed end of an unsigned word, the
+// padding after it zero.
+template <typename Word>
+constexpr Word statement_word(std::int16_t number) {
+    const Word bits = static_cast<std::uint16_t>(number);
+    if constexpr (std::endian::native == std::endian::little) return bits;
+    return static_cast<Word>(bits << (8 * (sizeof(Word) - sizeof(std::uint16_t))));
+}
+
+}  // namespace tracking_layout
+
 // Marks the start of a statement. Every statement stores its results into
 // its program-lifetime variables before the next one starts, and every later
 // statement reads them back: the compiler may neither keep a variable in a
 // register across the mark nor move work from one statement to another.
-// The checked build also records the statement number.
+// The checked build also records the statement number, in one store.
 inline void statement(std::int16_t number) {
-    if constexpr (checked_build) console::tracking.statement = number;
+    if constexpr (checked_build) {
+        if constexpr (tracking_layout::wide_stores) {
+            const auto word = tracking_layout::statement_word<std::uint32_t>(number);
+            std::memcpy(reinterpret_cast<unsigned char*>(&console::tracking) + offsetof(console::TrackingState, statement),
+                        &word, sizeof word);
+        } else {
+            console::tracking.statement = number;
+        }
+    }
     __asm__ volatile("" ::: "memory");
 }
 
 // Entry of a routine and return from a call: the current source file is set
-// again, then the statement number.
+// again, and the statement number, in one store of the whole state.
 inline void enter(std::int16_t number) {
-    if constexpr (checked_build) console::tracking.source_file = source_file_name;
+    if constexpr (checked_build) {
+        if constexpr (tracking_layout::wide_stores) {
+            using Halves [[gnu::vector_size(2 * sizeof(std::uint64_t))]] = std::uint64_t;
+            const Halves state = {reinterpret_cast<std::uintptr_t>(source_file_name),
+                                  tracking_layout::statement_word<std::uint64_t>(number)};
+            std::memcpy(static_cast<void*>(&console::tracking), &state, sizeof state);
+            __asm__ volatile("" ::: "memory");
+            return;
+        }
+        console::tracking.source_file = source_file_name;
+    }
     statement(number);
 }
 
@@ -39,13 +96,22 @@ inline void leave() { statement(0); }
     console::report_failure(console::Failure::integer_overflow);
 }
 
+// An integer result of the unchecked build, performed as the statement
+// writes it: the compiler may not merge the operation with the ones around
+// it (it would turn L x K - (L - J) x K into J x K and skip two of them).
+inline std::int32_t performed(std::uint32_t result) {
+    auto value = static_cast<std::int32_t>(result);
+    __asm__("" : "+r"(value));
+    return value;
+}
+
 inline std::int32_t int_add(std::int32_t a, std::int32_t b) {
     if constexpr (checked_build) {
         std::int32_t sum;
         if (__builtin_add_overflow(a, b, &sum)) integer_overflow();
         return sum;
     } else {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+        return performed(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
     }
 }
 
@@ -55,7 +121,7 @@ inline std::int32_t int_sub(std::int32_t a, std::int32_t b) {
         if (__builtin_sub_overflow(a, b, &difference)) integer_overflow();
         return difference;
     } else {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+        return performed(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
     }
 }
 
@@ -64,10 +130,11 @@ inline std::int32_t int_sub(std::int32_t a, std::int32_t b) {
 inline std::int32_t int_mul(std::int32_t a, std::int32_t b) {
     if constexpr (checked_build) {
         std::int32_t product;
-        if (__builtin_mul_overflow(a, b, &product) || product == INT32_MIN) integer_overflow();
+        if (__builtin_mul_overflow(a, b, &product)) integer_overflow();
+        if (product == INT32_MIN) integer_overflow();
         return product;
     } else {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
+        return performed(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
     }
 }
 

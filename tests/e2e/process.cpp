@@ -1,0 +1,413 @@
+#include "tests/e2e/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <semaphore.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#ifndef DMORV_FAKETIME_LIBRARY
+#define DMORV_FAKETIME_LIBRARY "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+#endif
+
+namespace e2e {
+
+Clock frozen_clock(int hour, int minute, int second) { return Clock{true, hour, minute, second, 0}; }
+
+Clock stepping_clock(int hour, int minute, int second, int step_hundredths) {
+    return Clock{true, hour, minute, second, step_hundredths};
+}
+
+Clock machine_clock() { return Clock{false, 0, 0, 0, 0}; }
+
+std::string faketime_value(const Clock& clock) {
+    char text[64];
+    // Without "@" the given time is returned at every reading; with "@" and
+    // the "i" option the first reading is the given time and every further
+    // reading is one step later.
+    if (clock.step_hundredths == 0) {
+        std::snprintf(text, sizeof text, "2026-12-22 %02d:%02d:%02d", clock.hour, clock.minute, clock.second);
+    } else {
+        std::snprintf(text, sizeof text, "@2026-12-22 %02d:%02d:%02d i%d.%02d", clock.hour, clock.minute,
+                      clock.second, clock.step_hundredths / 100, clock.step_hundredths % 100);
+    }
+    return text;
+}
+
+namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// The libfaketime state shared by a child and its own children: made for
+// each run and removed after it. Left to itself the library makes one per
+// process, named by the process id, and removes it only at a normal exit,
+// which the program never takes (it ends with _exit); the leftovers would
+// pile up and break a later process that gets the same id.
+class FaketimeState {
+public:
+    FaketimeState() {
+        static int runs = 0;
+        const std::string id = std::to_string(getpid()) + "-" + std::to_string(++runs);
+        semaphore_ = "/dmorv-e2e-sem-" + id;
+        memory_ = "/dmorv-e2e-shm-" + id;
+        sem_t* semaphore = sem_open(semaphore_.c_str(), O_CREAT | O_EXCL, 0600, 1);
+        if (semaphore == SEM_FAILED) fail("sem_open " + semaphore_);
+        sem_close(semaphore);
+        const int memory = shm_open(memory_.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+        if (memory < 0) fail("shm_open " + memory_);
+        // Zero-filled, as the library would initialise it.
+        const bool sized = ftruncate(memory, 4096) == 0;
+        close(memory);
+        if (!sized) fail("ftruncate " + memory_);
+    }
+    FaketimeState(const FaketimeState&) = delete;
+    FaketimeState& operator=(const FaketimeState&) = delete;
+    ~FaketimeState() {
+        sem_unlink(semaphore_.c_str());
+        shm_unlink(memory_.c_str());
+    }
+    std::string variable() const { return "FAKETIME_SHARED=" + semaphore_ + " " + memory_; }
+
+private:
+    std::string semaphore_;
+    std::string memory_;
+};
+
+// argv and envp for execve, built before fork so that the child only calls
+// functions that are safe between fork and exec. The child's whole
+// environment: the program reads none of it, the preload fakes its clock,
+// and TZ makes the local time the faked time itself.
+struct Image {
+    std::string program;
+    std::unique_ptr<FaketimeState> faketime;
+    std::vector<std::string> environment = {"TZ=UTC"};
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+
+    explicit Image(const Launch& launch) : program(launch.program) {
+        if (launch.clock.faked) {
+            if (access(DMORV_FAKETIME_LIBRARY, R_OK) != 0) {
+                throw std::runtime_error(std::string("libfaketime is missing at ") + DMORV_FAKETIME_LIBRARY +
+                                         " (Debian package faketime); the runs need a clock they control");
+            }
+            faketime = std::make_unique<FaketimeState>();
+            environment.push_back(std::string("LD_PRELOAD=") + DMORV_FAKETIME_LIBRARY);
+            environment.push_back("FAKETIME=" + faketime_value(launch.clock));
+            environment.push_back(faketime->variable());
+        }
+        argv = {program.data(), nullptr};
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
+};
+
+// A file descriptor closed when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int value) : fd(value) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+    void reset() {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+};
+
+// A temporary file removed when it goes out of scope.
+struct TemporaryFile {
+    std::string path;
+    explicit TemporaryFile(const std::string& contents) {
+        path = (std::filesystem::temp_directory_path() / "dmorv-e2e-XXXXXX").string();
+        const int fd = mkstemp(path.data());
+        if (fd < 0) fail("mkstemp");
+        std::size_t done = 0;
+        while (done < contents.size()) {
+            const ssize_t wrote = write(fd, contents.data() + done, contents.size() - done);
+            if (wrote < 0) fail("write to temporary file");
+            done += static_cast<std::size_t>(wrote);
+        }
+        close(fd);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() { unlink(path.c_str()); }
+    std::string contents() const {
+        std::string text;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) fail("open " + path);
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+        close(fd);
+        return text;
+    }
+};
+
+// False when the other side is gone before every byte is written.
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+// In the child: puts `sources[i]` on standard handle i (-1 leaves the handle
+// closed) and starts the program. The sources are moved above the standard
+// handles first, so that none of them is overwritten before it is used.
+[[noreturn]] void start_child(const Image& image, const int (&sources)[3]) {
+    int moved[3];
+    for (int handle = 0; handle < 3; ++handle) {
+        moved[handle] = sources[handle] < 0 ? -1 : fcntl(sources[handle], F_DUPFD_CLOEXEC, 10);
+    }
+    for (int handle = 0; handle < 3; ++handle) {
+        if (moved[handle] < 0) {
+            close(handle);
+        } else if (dup2(moved[handle], handle) < 0) {
+            _exit(126);
+        }
+    }
+    signal(SIGPIPE, SIG_DFL);
+    execve(image.program.c_str(), image.argv.data(), image.envp.data());
+    _exit(127);
+}
+
+// One output of the child that the parent collects.
+struct Channel {
+    int fd;
+    std::string* sink;
+    bool watched = false;  // `after_read` runs after each read from it
+};
+
+// Reads the channels until all are closed or the deadline has passed.
+void drain(std::vector<Channel> channels, Deadline deadline, const std::function<void()>& after_read) {
+    while (!channels.empty()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        std::vector<pollfd> polled;
+        for (const Channel& channel : channels) polled.push_back(pollfd{channel.fd, POLLIN, 0});
+        const int ready = poll(polled.data(), polled.size(), static_cast<int>(left.count()));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            fail("poll");
+        }
+        for (std::size_t i = polled.size(); i-- > 0;) {
+            if (polled[i].revents == 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(channels[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                channels[i].sink->append(buffer, static_cast<std::size_t>(got));
+                if (channels[i].watched) after_read();
+            } else if (got == 0 || errno != EINTR) {
+                // End of a pipe, or EIO from a terminal whose other side is
+                // closed: nothing more will come.
+                channels.erase(channels.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+}
+
+// Waits for the child's end; kills it once the deadline has passed.
+void reap(pid_t child, Deadline deadline, Result& result) {
+    int status = 0;
+    for (;;) {
+        if (!result.timed_out && std::chrono::steady_clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            result.timed_out = true;
+        }
+        const pid_t done = waitpid(child, &status, result.timed_out ? 0 : WNOHANG);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) fail("waitpid");
+        if (done == 0) usleep(2000);
+    }
+    result.exited = WIFEXITED(status);
+    result.status = result.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+}
+
+Deadline deadline_of(const Launch& launch) {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeout_seconds);
+}
+
+}  // namespace
+
+Result run_redirected(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
+    // libfaketime keeps its shared state open in every process it is loaded
+    // into; with no standard input that file would become handle 0.
+    if (input == Input::closed && launch.clock.faked) {
+        throw std::runtime_error("a closed standard input needs the machine's clock");
+    }
+    const Image image(launch);
+    Result result;
+
+    Descriptor input_end;
+    std::unique_ptr<TemporaryFile> input_file;
+    switch (input) {
+    case Input::pipe: {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
+        Descriptor write_end(ends[1]);
+        input_end.fd = ends[0];
+        // The bytes are all in the pipe before the program starts.
+        if (fcntl(ends[1], F_GETPIPE_SZ) < static_cast<int>(input_bytes.size())) {
+            throw std::runtime_error("input too large for one pipe buffer");
+        }
+        if (!write_all(ends[1], input_bytes)) fail("write to the input pipe");
+        break;
+    }
+    case Input::file:
+        input_file = std::make_unique<TemporaryFile>(input_bytes);
+        input_end.fd = open(input_file->path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (input_end.fd < 0) fail("open input file");
+        break;
+    case Input::closed:
+        break;
+    case Input::directory:
+        input_end.fd = open(std::filesystem::temp_directory_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (input_end.fd < 0) fail("open directory");
+        break;
+    }
+
+    Descriptor output_read_end;
+    Descriptor output_end;
+    std::unique_ptr<TemporaryFile> output_file;
+    switch (output) {
+    case Output::pipe: {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
+        output_read_end.fd = ends[0];
+        output_end.fd = ends[1];
+        break;
+    }
+    case Output::file:
+        output_file = std::make_unique<TemporaryFile>("");
+        output_end.fd = open(output_file->path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (output_end.fd < 0) fail("open output file");
+        break;
+    case Output::full_device:
+        output_end.fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (output_end.fd < 0) fail("open /dev/full");
+        break;
+    case Output::read_only_file:
+        output_file = std::make_unique<TemporaryFile>("");
+        output_end.fd = open(output_file->path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (output_end.fd < 0) fail("open output file");
+        break;
+    }
+
+    int error_ends[2];
+    if (pipe2(error_ends, O_CLOEXEC) != 0) fail("pipe2");
+    Descriptor error_read_end(error_ends[0]);
+    Descriptor error_end(error_ends[1]);
+
+    const int sources[3] = {input_end.fd, output_end.fd, error_end.fd};
+    const pid_t child = fork();
+    if (child < 0) fail("fork");
+    if (child == 0) start_child(image, sources);
+    input_end.reset();
+    output_end.reset();
+    error_end.reset();
+
+    const Deadline deadline = deadline_of(launch);
+    std::vector<Channel> channels;
+    if (output_read_end.fd >= 0) channels.push_back(Channel{output_read_end.fd, &result.out});
+    channels.push_back(Channel{error_read_end.fd, &result.err});
+    drain(channels, deadline, nullptr);
+    reap(child, deadline, result);
+    if (output_file) result.out = output_file->contents();
+    return result;
+}
+
+namespace {
+
+// The terminal of a person at a console: lines are edited by the terminal
+// and delivered on Enter, typed characters are echoed, LF goes out as LF.
+void configure_terminal(int terminal) {
+    termios settings{};
+    if (tcgetattr(terminal, &settings) != 0) fail("tcgetattr");
+    settings.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+    settings.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    settings.c_cc[VEOF] = end_of_input_key;
+    settings.c_cc[VSUSP] = _POSIX_VDISABLE;
+    if (tcsetattr(terminal, TCSANOW, &settings) != 0) fail("tcsetattr");
+}
+
+}  // namespace
+
+Result run_on_terminal(const Launch& launch, const std::vector<Step>& steps) {
+    const Image image(launch);
+    Result result;
+
+    Descriptor master(posix_openpt(O_RDWR | O_NOCTTY));
+    if (master.fd < 0) fail("posix_openpt");
+    if (fcntl(master.fd, F_SETFD, FD_CLOEXEC) != 0) fail("fcntl");
+    if (grantpt(master.fd) != 0 || unlockpt(master.fd) != 0) fail("grantpt/unlockpt");
+    char name[128];
+    if (ptsname_r(master.fd, name, sizeof name) != 0) fail("ptsname_r");
+    Descriptor terminal(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (terminal.fd < 0) fail(std::string("open ") + name);
+    configure_terminal(terminal.fd);
+
+    int error_ends[2];
+    if (pipe2(error_ends, O_CLOEXEC) != 0) fail("pipe2");
+    Descriptor error_read_end(error_ends[0]);
+    Descriptor error_end(error_ends[1]);
+
+    const int sources[3] = {terminal.fd, terminal.fd, error_end.fd};
+    const pid_t child = fork();
+    if (child < 0) fail("fork");
+    if (child == 0) {
+        // A session of its own with the terminal as its controlling terminal.
+        setsid();
+        ioctl(terminal.fd, TIOCSCTTY, 0);
+        start_child(image, sources);
+    }
+    terminal.reset();
+    error_end.reset();
+
+    std::size_t search_from = 0;
+    const auto type_when_ready = [&] {
+        while (result.steps_done < steps.size()) {
+            const Step& step = steps[result.steps_done];
+            const std::size_t found = result.out.find(step.wait_for, search_from);
+            if (found == std::string::npos) return;
+            search_from = found + step.wait_for.size();
+            // A program that has ended meanwhile gets no more typing.
+            if (!write_all(master.fd, step.type)) return;
+            ++result.steps_done;
+        }
+    };
+    type_when_ready();
+
+    const Deadline deadline = deadline_of(launch);
+    drain({Channel{master.fd, &result.out, true}, Channel{error_read_end.fd, &result.err}}, deadline, type_when_ready);
+    reap(child, deadline, result);
+    return result;
+}
+
+}  // namespace e2e

@@ -1,0 +1,33 @@
+#include "tests/e2e/session.h"
+
+#include <vector>
+
+namespace e2e {
+
+Result run_session(const Build& build, Connection connection, const std::string& inner_typed,
+                   const std::string& outer_typed, const Clock& clock) {
+    const Launch launch{build.program, clock, 20};
+    const std::string answers = inner_typed + outer_typed;
+    switch (connection) {
+    case Connection::pipe:
+        return run_redirected(launch, Input::pipe, answers, Output::pipe);
+    case Connection::files:
+        return run_redirected(launch, Input::file, answers, Output::file);
+    case Connection::terminal: {
+        std::vector<Step> steps = {{inner_prompt, inner_typed}};
+        if (!outer_typed.empty()) steps.push_back({outer_prompt, outer_typed});
+        return run_on_terminal(launch, steps);
+    }
+    case Connection::closed_input:
+        return run_redirected(Launch{build.program, machine_clock(), 20}, Input::closed, "", Output::pipe);
+    case Connection::directory_input:
+        return run_redirected(launch, Input::directory, "", Output::pipe);
+    case Connection::full_output:
+        return run_redirected(launch, Input::pipe, answers, Output::full_device);
+    case Connection::read_only_output:
+        return run_redirected(launch, Input::pipe, answers, Output::read_only_file);
+    }
+    return Result{};
+}
+
+}  // namespace e2e
