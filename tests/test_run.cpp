@@ -131,6 +131,36 @@ TEST_F(Run, TheSecondPassDoublesTheInnerCount) {
     EXPECT_NE(run.out.find("Pass # 02:          2 outer loop(s),        10 inner loop(s)"), std::string::npos);
 }
 
+// On a platform that cannot trap, the exception flags after each division
+// end the run with the same report; the faulting pass writes no result.
+TEST_F(Run, WithoutTrapsTheDivisionsStillEndTheRunWithTheirReport) {
+    struct Case {
+        const char* answers;
+        std::vector<Reading> clock;
+        const char* code;
+        int checked_status;
+    };
+    const Case cases[] = {
+        {"1\n1\n", {{9, 0, 0, 0}, {9, 0, 0, 0}}, "M6103", 131},
+        {"1\n0\n", {{9, 0, 0, 0}, {9, 0, 0, 0}}, "M6101", 129},
+        {"0\n1\n", {{9, 0, 0, 0}, {9, 0, 1, 0}, {9, 0, 2, 0}, {9, 0, 3, 0}}, "M6101", 129},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers);
+        fake::reset();
+        fake::script().traps = false;
+        fake::script().reads = {{c.answers}};
+        const fake::RunResult run = fake::run_program(c.clock);
+        EXPECT_NE(run.err.find(std::string("run-time error ") + c.code + ": MATH\r\n- floating-point error: "),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.status, checked_build ? c.checked_status : 1);
+        const auto results = run.out.find("Elapsed time =") == std::string::npos ? 0 : 1;
+        EXPECT_EQ(results, c.clock.size() == 4 ? 1 : 0) << "a pass result after its fault";
+        EXPECT_EQ(run.out.substr(run.out.size() - 2), "\r\n");
+    }
+}
+
 }  // namespace
 
 namespace {
