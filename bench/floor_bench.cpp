@@ -271,6 +271,19 @@ void sub3_copies(benchmark::State& state) {
         });
 }
 
+// A value that a statement stores and the next one reads back: the wait
+// that modules 7 and 11 add to their chains of function applications.
+void store_reload(benchmark::State& state) {
+    run_part(
+        state, MAIN.N11, [] { V.X = 0.75; },
+        [](std::int32_t) {
+            hold();
+            const double x = V.X;
+            hold();
+            V.X = x;
+        });
+}
+
 // A standard function alone on the kernel's arguments, back to back. The
 // function is a template argument so that each call is direct, as in the
 // kernel.
@@ -315,21 +328,21 @@ double square_root(double x) { return std::sqrt(x); }
 // (the source file and the statement), each after a store to a variable of
 // the kernel, as the kernel's statements make them. The store alone is timed
 // too, so that the floors can take it out again.
-void data_store(benchmark::State& state) {
+[[maybe_unused]] void data_store(benchmark::State& state) {
     run_part(state, MAIN.N8, nothing, [](std::int32_t i) {
         V.data = i;
         hold();
     });
 }
 
-void tracking_statement(benchmark::State& state) {
+[[maybe_unused]] void tracking_statement(benchmark::State& state) {
     run_part(state, MAIN.N8, nothing, [](std::int32_t i) {
         V.data = i;
         bmarks::statement(300);
     });
 }
 
-void tracking_entry(benchmark::State& state) {
+[[maybe_unused]] void tracking_entry(benchmark::State& state) {
     run_part(state, MAIN.N8, nothing, [](std::int32_t i) {
         V.data = i;
         bmarks::enter(300);
@@ -346,6 +359,7 @@ void tracking_entry(benchmark::State& state) {
     benchmark::RegisterBenchmark("Floor/module6_integers", module6_integers);
     benchmark::RegisterBenchmark("Floor/sub2_body", sub2_body);
     benchmark::RegisterBenchmark("Floor/sub3_copies", sub3_copies);
+    benchmark::RegisterBenchmark("Floor/store_reload", store_reload);
     benchmark::RegisterBenchmark("Floor/sin", back_to_back<sine>, &arguments.sin);
     benchmark::RegisterBenchmark("Floor/cos", back_to_back<cosine>, &arguments.cos);
     benchmark::RegisterBenchmark("Floor/atan", back_to_back<arc_tangent>, &arguments.atan);

@@ -19,12 +19,13 @@ namespace bmarks {
 // The source file that the position prefix names.
 inline constexpr const char* source_file_name = "DMORV.CPP";
 
-// The tracking stores are made as wide as the tracking state allows: a
-// store narrower than an aligned 32-bit word costs several cycles more on
-// processors that must merge it into the word before it leaves the store
-// queue, and the checked build makes one such store per statement. With the
-// state laid out as its two fields, the statement number and the padding
-// after it form one aligned word, and the whole state is two such halves.
+// The tracking stores are made as wide as the tracking state allows. The
+// checked build makes one per statement, and on some processors (the one
+// the benchmark suite was first run on among them) a store narrower than an
+// aligned 32-bit word costs several cycles more whenever the store after it
+// goes to another cache line. With the state laid out as its two fields,
+// the statement number and the padding after it form one aligned word, and
+// the whole state is two 64-bit halves.
 namespace tracking_layout {
 
 // Converts to any field type, to count the fields of the state.
