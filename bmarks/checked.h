@@ -4,11 +4,9 @@
 // in 32 bits) and the statement marks only keep the statements apart.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "bmarks/switch.h"
 #include "console/failure.h"
@@ -19,75 +17,31 @@ namespace bmarks {
 // The source file that the position prefix names.
 inline constexpr const char* source_file_name = "DMORV.CPP";
 
-// The tracking stores are made as wide as the tracking state allows. The
-// checked build makes one per statement, and on some processors (the one
-// the benchmark suite was first run on among them) a store narrower than an
-// aligned 32-bit word costs several cycles more whenever the store after it
-// goes to another cache line. With the state laid out as its two fields,
-// the statement number and the padding after it form one aligned word, and
-// the whole state is two 64-bit halves.
-namespace tracking_layout {
-
-// Converts to any field type, to count the fields of the state.
-struct any_field {
-    template <typename T>
-    constexpr operator T() const { return T{}; }
-};
-
-template <typename T>
-concept has_a_third_field = requires { T{any_field{}, any_field{}, any_field{}}; };
-
-using State = console::TrackingState;
-inline constexpr bool wide_stores =
-    std::is_standard_layout_v<State> && !has_a_third_field<State> &&
-    offsetof(State, source_file) == 0 && sizeof(State::source_file) == sizeof(std::uint64_t) &&
-    offsetof(State, statement) == sizeof(std::uint64_t) && sizeof(State) == 2 * sizeof(std::uint64_t) &&
-    sizeof(std::uintptr_t) == sizeof(std::uint64_t);
-
-// The statement number at the low-addressed end of an unsigned word, the
-// padding after it zero.
-template <typename Word>
-constexpr Word statement_word(std::int16_t number) {
-    const Word bits = static_cast<std::uint16_t>(number);
-    if constexpr (std::endian::native == std::endian::little) return bits;
-    return static_cast<Word>(bits << (8 * (sizeof(Word) - sizeof(std::uint16_t))));
-}
-
-}  // namespace tracking_layout
-
 // Marks the start of a statement. Every statement stores its results into
 // its program-lifetime variables before the next one starts, and every later
 // statement reads them back: the compiler may neither keep a variable in a
 // register across the mark nor move work from one statement to another.
-// The checked build also records the statement number, in one store.
+// The checked build also records the statement number.
 inline void statement(std::int16_t number) {
-    if constexpr (checked_build) {
-        if constexpr (tracking_layout::wide_stores) {
-            const auto word = tracking_layout::statement_word<std::uint32_t>(number);
-            std::memcpy(reinterpret_cast<unsigned char*>(&console::tracking) + offsetof(console::TrackingState, statement),
-                        &word, sizeof word);
-        } else {
-            console::tracking.statement = number;
-        }
-    }
+    if constexpr (checked_build) console::tracking.statement = number;
     __asm__ volatile("" ::: "memory");
 }
 
 // Entry of a routine and return from a call: the current source file is set
-// again, and the statement number, in one store of the whole state.
+// again, and the statement number. Where the state is two 64-bit halves
+// both go out in one 16-byte store, which costs less than two.
 inline void enter(std::int16_t number) {
-    if constexpr (checked_build) {
-        if constexpr (tracking_layout::wide_stores) {
-            using Halves [[gnu::vector_size(2 * sizeof(std::uint64_t))]] = std::uint64_t;
-            const Halves state = {reinterpret_cast<std::uintptr_t>(source_file_name),
-                                  tracking_layout::statement_word<std::uint64_t>(number)};
-            std::memcpy(static_cast<void*>(&console::tracking), &state, sizeof state);
-            __asm__ volatile("" ::: "memory");
-            return;
-        }
-        console::tracking.source_file = source_file_name;
+    using State = console::TrackingState;
+    constexpr bool one_store = sizeof(State) == 16 && offsetof(State, statement) == 8 && sizeof(void*) == 8;
+    if constexpr (checked_build && one_store) {
+        using Halves [[gnu::vector_size(16)]] = std::uint64_t;
+        const Halves state = {reinterpret_cast<std::uintptr_t>(source_file_name), static_cast<std::uint32_t>(number)};
+        std::memcpy(static_cast<void*>(&console::tracking), &state, sizeof state);
+        __asm__ volatile("" ::: "memory");
+    } else {
+        if constexpr (checked_build) console::tracking.source_file = source_file_name;
+        statement(number);
     }
-    statement(number);
 }
 
 // The end of a routine, just before it returns.
