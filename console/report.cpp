@@ -2,6 +2,7 @@
 // ends, normally or not.
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "bmarks/switch.h"
 #include "console/decimal.h"
@@ -54,6 +55,9 @@ constexpr Report reports[] = {
     {'R', 6001, Context::base, "null pointer assignment", base_status},
     {'R', 6002, Context::base, "floating-point support not loaded", base_status},
 };
+
+static_assert(std::size(reports) == static_cast<std::size_t>(Failure::no_floating_point) + 1,
+              "one report for each failure, in the order of the failures");
 
 const char* context_text(Context context) {
     switch (context) {
