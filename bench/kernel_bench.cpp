@@ -25,10 +25,6 @@ void run_module(benchmark::State& state, const std::int32_t& count, Module modul
     bench::report_steps(state, count);
 }
 
-void module_2(benchmark::State& state) {
-    run_module(state, MAIN.N2, [] { bmarks::module_2(); });
-}
-
 // Module 3 works on the elements that module 2 leaves; each run of its loop
 // starts again from them (four stores per 1400 calls of SUB1).
 void module_3(benchmark::State& state) {
@@ -42,29 +38,21 @@ void module_3(benchmark::State& state) {
     });
 }
 
-void module_4(benchmark::State& state) {
-    run_module(state, MAIN.N4, [] { bmarks::module_4(); });
-}
-
-void module_6(benchmark::State& state) {
-    run_module(state, MAIN.N6, [] { bmarks::module_6(); });
-}
-
-void module_7(benchmark::State& state) {
-    run_module(state, MAIN.N7, [] { bmarks::module_7(); });
-}
-
-void module_8(benchmark::State& state) {
-    run_module(state, MAIN.N8, [] { bmarks::module_8(); });
-}
-
-void module_9(benchmark::State& state) {
-    run_module(state, MAIN.N9, [] { bmarks::module_9(); });
-}
-
-void module_11(benchmark::State& state) {
-    run_module(state, MAIN.N11, [] { bmarks::module_11(); });
-}
+// The modules that need nothing but their own assignments, with their counts.
+struct ModuleLoop {
+    const char* name;
+    const std::int32_t* count;
+    void (*run)();
+};
+const ModuleLoop module_loops[] = {
+    {"Module/2", &MAIN.N2, [] { bmarks::module_2(); }},
+    {"Module/4", &MAIN.N4, [] { bmarks::module_4(); }},
+    {"Module/6", &MAIN.N6, [] { bmarks::module_6(); }},
+    {"Module/7", &MAIN.N7, [] { bmarks::module_7(); }},
+    {"Module/8", &MAIN.N8, [] { bmarks::module_8(); }},
+    {"Module/9", &MAIN.N9, [] { bmarks::module_9(); }},
+    {"Module/11", &MAIN.N11, [] { bmarks::module_11(); }},
+};
 
 [[maybe_unused]] const bool registered = [] {
     benchmark::RegisterBenchmark("OuterIteration", outer_iteration)
@@ -72,14 +60,12 @@ void module_11(benchmark::State& state) {
         ->Arg(1)
         ->Arg(bench::inner_count)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Module/2", module_2)->Unit(benchmark::kMicrosecond);
+    for (const ModuleLoop& loop : module_loops) {
+        benchmark::RegisterBenchmark(loop.name, [&loop](benchmark::State& state) {
+            run_module(state, *loop.count, loop.run);
+        })->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RegisterBenchmark("Module/3", module_3)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Module/4", module_4)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Module/6", module_6)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Module/7", module_7)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Module/8", module_8)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Module/9", module_9)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Module/11", module_11)->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

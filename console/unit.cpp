@@ -92,7 +92,6 @@ void open_console() {
 
 ConsoleUnit& output_unit() { return shared ? units[0] : units[1]; }
 ConsoleUnit& input_unit() { return units[0]; }
-bool console_is_shared() { return shared; }
 bool input_is_character_device() { return input_device; }
 
 void write_console_bytes(int handle, const unsigned char* bytes, int count) {

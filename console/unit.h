@@ -26,7 +26,6 @@ void open_console();
 
 ConsoleUnit& output_unit();
 ConsoleUnit& input_unit();
-bool console_is_shared();
 bool input_is_character_device();
 
 // --- output records -------------------------------------------------------
