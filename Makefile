@@ -4,10 +4,11 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-# What the tests and benchmarks need on a Debian machine.
-DEBIAN_PACKAGES = cmake g++ make libgtest-dev libbenchmark-dev faketime
+# What the tests and benchmarks need on a Debian machine, one line per need.
+DEBIAN_PACKAGES = cmake g++ make
+DEBIAN_PACKAGES += libgtest-dev libbenchmark-dev faketime
 
-.PHONY: all run test bench sanitize programs packages clean
+.PHONY: all run test test-all bench sanitize programs packages clean
 
 all: programs
 
@@ -27,6 +28,14 @@ test: packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# `make test` and everything heavier, one suite per line; each suite's own
+# target installs what it needs when it is missing.
+TEST_ALL_SUITES =
+
+test-all: test
+	@for suite in $(TEST_ALL_SUITES); do $(MAKE) --no-print-directory $$suite || exit 1; done
+	@echo "make test-all: every suite passed ($(if $(TEST_ALL_SUITES),test $(TEST_ALL_SUITES),test only))"
 
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
