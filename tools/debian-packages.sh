@@ -13,7 +13,15 @@ done
 if [ "$(id -u)" = "0" ]; then
     echo "Installing:$missing"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update && apt-get install -y $missing
+    # Packages of another architecture (name:i386) need it added first.
+    for package in $missing; do
+        case "$package" in
+            *:*) architecture=${package#*:}
+                 dpkg --print-foreign-architectures | grep -qx "$architecture" ||
+                     dpkg --add-architecture "$architecture" ;;
+        esac
+    done
+    apt-get update && apt-get install -y -o DPkg::Lock::Timeout=600 $missing
 else
     echo "Missing Debian packages. Run as root:" >&2
     echo "    apt-get update && apt-get install -y$missing" >&2
