@@ -70,6 +70,9 @@ int unsigned_decimal(std::uint32_t value, char* out) {
 void nine_decimals(std::uint32_t value, char* out) { fixed_decimals(value, limb_digits, out); }
 
 void round_half_up(DecimalSignificand& significand, int keep) {
+    // A count of digits to keep is never negative; the callers' own rules
+    // keep it so, and a negative one would index in front of the digits.
+    if (keep < 0) keep = 0;
     if (keep < significand.length) {
         const bool up = significand.digits[keep] >= '5';
         significand.length = keep;

@@ -36,7 +36,7 @@ DecimalSignificand decimal_significand(double value, int digit_count);
 // has no more than `keep`): when the first digit dropped is 5 to 9 the kept
 // digits go up by one, a carry out of the first digit giving "1" and one
 // more in the exponent (also when none are kept). Trailing zeros are dropped
-// afterwards.
+// afterwards. `keep` is a count from 0 up; a negative count is taken as 0.
 void round_half_up(DecimalSignificand& significand, int keep);
 
 }  // namespace console
