@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bmarks/kernel.h"
 #include "bmarks/switch.h"
 #include "tests/run_fixture.h"
 
@@ -129,6 +130,28 @@ TEST_F(Run, TheSecondPassDoublesTheInnerCount) {
     const fake::RunResult run = fake::run_program(console_run_clock);
     EXPECT_NE(run.out.find("Pass # 01:          2 outer loop(s),         5 inner loop(s)"), std::string::npos);
     EXPECT_NE(run.out.find("Pass # 02:          2 outer loop(s),        10 inner loop(s)"), std::string::npos);
+}
+
+// The driver's variables at the end of a run: each pass performs exactly
+// OUTER outer iterations, and none when OUTER is 0.
+TEST_F(Run, EachPassPerformsTheOuterCountOfIterations) {
+    fake::script().reads = {{"10\n5\n"}};
+    fake::run_program(console_run_clock);
+    EXPECT_EQ(bmarks::MAIN.KOUNT, 5);
+    EXPECT_EQ(bmarks::MAIN.NPASS, 2);
+    EXPECT_EQ(bmarks::MAIN.INNER, 20);
+    EXPECT_EQ(bmarks::MAIN.ISAVE, 20) << "the last outer iteration's copy";
+    EXPECT_EQ(bmarks::KERNEL_STATE.J, 61) << "the separator row's index";
+
+    // No outer iteration: the kernel's variables keep their zeros. The
+    // clock moves, so pass 1 writes a rate of 0 and the run ends at the
+    // percentage (0 / 0).
+    fake::reset();
+    fake::script().reads = {{"1\n0\n"}};
+    fake::run_program({{9, 0, 0, 0}, {9, 0, 1, 0}, {9, 0, 2, 0}, {9, 0, 3, 0}});
+    EXPECT_EQ(bmarks::MAIN.KOUNT, 0);
+    EXPECT_EQ(bmarks::MAIN.ISAVE, 0) << "an outer iteration ran";
+    EXPECT_EQ(bmarks::MAIN.N2, 0) << "an outer iteration ran";
 }
 
 // On a platform that cannot trap, the exception flags after each division
