@@ -268,6 +268,11 @@ TEST(DecimalSignificand, AgreesWithTheExactExpansionOverTheWholeRange) {
     for (int i = 0; i < 20000; ++i) {
         check(random());
     }
+    // Subnormals whose integer part, the bare fraction, fills one limb of
+    // nine digits or spills just over into a second.
+    for (const std::uint64_t fraction : {999999999u, 1000000000u, 1000000001u, 1999999999u, 2000000000u}) {
+        check(fraction);
+    }
 }
 
 TEST(UnsignedDecimal, WritesDigitsWithoutAndWithLeadingZeros) {
