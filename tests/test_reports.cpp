@@ -7,6 +7,7 @@
 #include "bmarks/switch.h"
 #include "console/edit_list.h"
 #include "console/failure.h"
+#include "console/free_io.h"
 #include "console/tracking.h"
 #include "console/unit.h"
 #include "tests/fake_platform.h"
@@ -70,6 +71,45 @@ TEST(FailureReport, EachFailureWritesItsReportAndEndsWithItsStatus) {
         EXPECT_EQ(status, expected_status);
         // The end of the run closes the last line of output.
         EXPECT_EQ(fake::script().written(1), c.ends_the_run ? "one\r\n" : "one");
+    }
+}
+
+// At the console one unit holds both the record being written and the line
+// being read. A failed read or write leaves it empty, so that the end of the
+// run has nothing of it to write again and only ends the line.
+TEST(FailureReport, AFailedConsoleStatementEmptiesTheSharedRecord) {
+    for (const bool failing_write : {false, true}) {
+        SCOPED_TRACE(failing_write ? "failed write" : "failed read");
+        fake::reset();
+        fake::script().input_is_device = true;
+        fake::script().output_is_device = true;
+        console::open_console();
+        console::register_end_of_run();
+        console::tracking = {};
+        const console::EditElement first[] = {console::literal(" one"), console::end()};
+        console::write_formatted(first, nullptr, 0);
+        fake::script().reads = {{"abc\n"}};
+        // From the third write on: the text of the next record.
+        fake::script().write_outcomes[1] = {2, platform::WriteOutcome::no_space};
+        int status = -1;
+        try {
+            if (failing_write) {
+                const console::EditElement second[] = {console::literal(" two"), console::end()};
+                console::write_formatted(second, nullptr, 0);
+            } else {
+                std::int32_t value = 0;
+                console::read_free_integer(value);
+            }
+        } catch (const fake::ProcessEnded& ended) {
+            status = ended.status;
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(fake::script().written(2).substr(0, 22),
+                  failing_write ? "\r\nrun-time error F6422" : "\r\nrun-time error F6101");
+        const console::ConsoleUnit& unit = console::output_unit();
+        EXPECT_FALSE(unit.DIRTY);
+        EXPECT_EQ(unit.pos, 0);
+        EXPECT_EQ(unit.limit, -1);
     }
 }
 
