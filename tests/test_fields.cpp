@@ -275,6 +275,39 @@ TEST(DecimalSignificand, AgreesWithTheExactExpansionOverTheWholeRange) {
     }
 }
 
+TEST(DecimalSignificand, RoundingKeepsDigitsAndCarriesHalfUp) {
+    struct Case {
+        const char* digits;
+        int keep;
+        const char* kept;
+        int exponent;  // from 5
+    };
+    const Case cases[] = {
+        {"12345", 3, "123", 5},
+        {"12355", 3, "124", 5},
+        {"12350", 3, "124", 5},   // a tie goes up
+        {"19996", 4, "2", 5},     // 2000, its zeros dropped
+        {"99951", 3, "1", 6},     // 1000: a carry out of the first digit
+        {"5", 0, "1", 6},         // none kept, and still a carry
+        {"4", 0, "", 5},
+        {"5", -1, "1", 6},        // a negative count is taken as 0
+        {"4999", -3, "", 5},
+        {"120", 5, "12", 5},      // nothing dropped but the trailing zero
+        {"123", 3, "123", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.digits) + " keeping " + std::to_string(c.keep));
+        console::DecimalSignificand significand{};
+        const std::string digits = c.digits;
+        digits.copy(significand.digits, digits.size());
+        significand.length = static_cast<int>(digits.size());
+        significand.exponent = 5;
+        console::round_half_up(significand, c.keep);
+        EXPECT_EQ(digits_of(significand), c.kept);
+        EXPECT_EQ(significand.exponent, c.exponent);
+    }
+}
+
 TEST(UnsignedDecimal, WritesDigitsWithoutAndWithLeadingZeros) {
     char out[10];
     const std::pair<std::uint32_t, std::string> unpadded[] = {
