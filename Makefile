@@ -7,6 +7,8 @@ DESTDIR ?=
 # `make package` builds in a folder of its own, so that the test build keeps
 # its settings.
 PACKAGE_BUILD ?= $(BUILD)-package
+# The Windows programs' build folder, as `make windows` makes it.
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -20,7 +22,7 @@ DEBIAN_PACKAGES += groff-base
 # which needs file, and the check unpacks it with dpkg-deb.
 DEBIAN_PACKAGES += dpkg-dev file
 
-.PHONY: all run test test-all bench sanitize programs packages install package test-package clean
+.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean
 
 all: programs
 
@@ -45,6 +47,14 @@ package: packages
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack
+
+# The Windows zip, in $(WINDOWS_BUILD)/package/: both programs, README.txt
+# and LICENSE.txt. It needs the Windows programs, which `make windows` builds.
+package-windows:
+	@$(MAKE) --no-print-directory -n windows >/dev/null 2>&1 || \
+	    { echo "make package-windows: this tree has no Windows build (make windows)" >&2; exit 1; }
+	$(MAKE) --no-print-directory windows
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
 
 packages:
 	@sh tools/debian-packages.sh $(DEBIAN_PACKAGES)
