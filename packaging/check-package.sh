@@ -5,7 +5,9 @@
 #                                     BUILD into a scratch folder, unpacks it
 #                                     into a scratch root (dpkg -x) and checks
 #                                     its metadata, its files and that its
-#                                     programs run from there
+#                                     programs run from there; then checks
+#                                     what `cmake --install` puts into a
+#                                     staging root
 #   check-package.sh installed DEB    runs lintian on the package DEB, then
 #                                     installs it with dpkg, runs the programs
 #                                     from their installed path, and removes
@@ -78,6 +80,28 @@ $expected"
         fail "copyright names no holder"
 }
 
+# What an install from source puts under DESTDIR and the prefix: the
+# licence itself in place of the package's copyright file and changelog.
+check_install() {
+    build=$1
+    stage=$2
+    DESTDIR="$stage" cmake --install "$build" --prefix /opt/dmorv >/dev/null || fail "cmake --install failed"
+    expected="./opt/dmorv/bin/dmorv
+./opt/dmorv/bin/dmorv32
+./opt/dmorv/share/doc/dmorv/LICENSE
+./opt/dmorv/share/doc/dmorv/README.md
+./opt/dmorv/share/man/man1/dmorv.1.gz
+./opt/dmorv/share/man/man1/dmorv32.1.gz"
+    if [ -n "${RUNNER:-}" ]; then
+        expected=$(printf '%s\n./opt/dmorv/bin/dmorv-run' "$expected" | sort)
+    fi
+    files=$(cd "$stage" && find . -type f | sort)
+    [ "$files" = "$expected" ] || fail "cmake --install put
+$files
+instead of
+$expected"
+}
+
 # A whole run of each program in the folder BIN, its answers through a pipe:
 # 20000 inner loops keep each pass far above the clock's step.
 check_runs() {
@@ -106,7 +130,8 @@ contents)
     check_metadata "$deb"
     check_files "$deb" "$scratch/root"
     check_runs "$scratch/root/usr/bin"
-    echo "check-package: $(basename "$deb") holds what it should and its programs run"
+    check_install "$build" "$scratch/stage"
+    echo "check-package: $(basename "$deb") holds what it should and its programs run; so does an install"
     ;;
 installed)
     deb=$2
