@@ -2,6 +2,7 @@
 // the exact decimal significand that real fields are rounded from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -297,7 +299,9 @@ TEST(DecimalSignificand, RoundingKeepsDigitsAndCarriesHalfUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.digits) + " keeping " + std::to_string(c.keep));
+        // Nines after the digits: what lies beyond the length is not a digit.
         console::DecimalSignificand significand{};
+        std::fill(std::begin(significand.digits), std::end(significand.digits), '9');
         const std::string digits = c.digits;
         digits.copy(significand.digits, digits.size());
         significand.length = static_cast<int>(digits.size());
