@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "bmarks/switch.h"
+#include "console/build_rules.h"
 #include "console/failure.h"
 #include "console/free_io.h"
 #include "console/unit.h"
@@ -14,21 +14,15 @@ namespace console {
 
 namespace {
 
-constexpr unsigned char CR = 13;
-constexpr unsigned char LF = 10;
 constexpr unsigned char ctrl_z = 26;  // the console's end-of-input character
 constexpr unsigned char nul = 0;
 
 // --- reads -------------------------------------------------------------------
 
-// The checked build's reads hold back the Ctrl-Z and NUL bytes at the end of
+// Where the build's rules say so, reads hold back the Ctrl-Z and NUL bytes at the end of
 // what the system returned, and the next read begins with them. Input from a
-// pipe or a console cannot be read a second time, so they wait here.
-struct HeldBackBytes {
-    unsigned char bytes[record_size];
-    int count;
-};
-HeldBackBytes held_back = {{}, 0};
+// pipe or a console cannot be read a second time, so they wait with the
+// console unit.
 
 bool is_held_back(unsigned char byte) { return byte == ctrl_z || byte == nul; }
 
@@ -36,7 +30,8 @@ bool is_held_back(unsigned char byte) { return byte == ctrl_z || byte == nul; }
 // `buffer`. Returns the number of bytes delivered, 0 at end of file, -1 when
 // the read fails.
 int deliver_bytes(unsigned char* buffer) {
-    if (!checked_build) return platform::read_bytes(platform::standard_input, buffer, record_size);
+    if (!build_rules.holds_back_end_bytes) return platform::read_bytes(platform::standard_input, buffer, record_size);
+    HeldBackBytes& held_back = held_back_input();
     const int carried = held_back.count;
     std::copy(held_back.bytes, held_back.bytes + carried, buffer);
     const int fresh = platform::read_bytes(platform::standard_input, buffer + carried, record_size - carried);
@@ -314,8 +309,6 @@ ScannedValue scan_value(ConsoleUnit& unit) {
 }
 
 }  // namespace
-
-void forget_held_back_input() { held_back.count = 0; }
 
 void read_free_integer(std::int32_t& variable) {
     begin_input_statement();
