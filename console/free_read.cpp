@@ -264,6 +264,20 @@ void take_repeat_count(ValueScan& scan) {
     }
 }
 
+// The value's first character, or what stands in front of it: a quote or a
+// parenthesis opens a text or a complex value, which no integer answer can
+// be; a star ends a repeat count, and the value proper follows it.
+void take_first_character(ConsoleUnit& unit, ValueScan& scan, unsigned char byte) {
+    if (byte == '\'') refuse_enclosed(unit, '\'');
+    if (byte == '(') refuse_enclosed(unit, ')');
+    if (byte == '*') {
+        take_repeat_count(scan);
+        return;
+    }
+    scan.state = ScanState::in_value;
+    add_character(scan.text, byte);
+}
+
 ScannedValue scan_value(ConsoleUnit& unit) {
     ValueScan scan;
     for (;;) {
@@ -283,10 +297,12 @@ ScannedValue scan_value(ConsoleUnit& unit) {
         case ScanState::before_value:
             if (is_blank) continue;
             if (is_separator) return null_value(false);
-            break;
+            take_first_character(unit, scan, byte);
+            continue;
         case ScanState::after_repeat_count:
             if (is_blank || is_separator) return null_value(false);
-            break;
+            take_first_character(unit, scan, byte);
+            continue;
         case ScanState::in_value:
             if (is_blank || is_separator) return {false, false, scan.text};
             if (byte == '*') {
@@ -296,15 +312,6 @@ ScannedValue scan_value(ConsoleUnit& unit) {
             }
             continue;
         }
-        // The value's first character.
-        if (byte == '\'') refuse_enclosed(unit, '\'');
-        if (byte == '(') refuse_enclosed(unit, ')');
-        if (byte == '*') {
-            take_repeat_count(scan);
-            continue;
-        }
-        scan.state = ScanState::in_value;
-        add_character(scan.text, byte);
     }
 }
 
