@@ -6,6 +6,7 @@
 #include "bmarks/program.h"
 #include "console/build_rules.h"
 #include "console/failure.h"
+#include "console/floating.h"
 #include "console/unit.h"
 #include "platform/platform.h"
 
@@ -55,7 +56,7 @@ std::uintptr_t stack_lower_limit = 0;
     }
     console::open_console();
     console::set_floating_point_environment();
-    console::register_end_of_run();
+    console::reset_end_of_run_state();
     main_program();
     console::end_run(0);
 }

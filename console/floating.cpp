@@ -2,6 +2,8 @@
 // becomes its failure report.
 #include <cfenv>
 
+#include "console/floating.h"
+
 #include "console/failure.h"
 #include "platform/platform.h"
 
@@ -20,14 +22,18 @@ Failure failure_for(platform::FloatingFault fault) {
 
 [[noreturn]] void on_floating_fault(platform::FloatingFault fault) { report_failure(failure_for(fault)); }
 
+// What the platform said when the run's environment was set.
+bool faults_trap = false;
+
 }  // namespace
 
 void set_floating_point_environment() {
     std::feclearexcept(FE_ALL_EXCEPT);
-    platform::trap_floating_faults(on_floating_fault);
+    faults_trap = platform::trap_floating_faults(on_floating_fault);
 }
 
 void check_floating_point_flags() {
+    if (faults_trap) return;
     if (std::fetestexcept(FE_INVALID)) on_floating_fault(platform::FloatingFault::invalid_operation);
     if (std::fetestexcept(FE_DIVBYZERO)) on_floating_fault(platform::FloatingFault::division_by_zero);
     if (std::fetestexcept(FE_OVERFLOW)) on_floating_fault(platform::FloatingFault::overflow);

@@ -134,7 +134,7 @@ bool null_area_intact() {
 
 }  // namespace
 
-void register_end_of_run() {
+void reset_end_of_run_state() {
     ending = false;
     reported = false;
     exit_status = 0;
