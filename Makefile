@@ -1,6 +1,12 @@
 # The two commands of the project: `make run` builds and starts dmorv32,
 # `make test` builds everything and runs every test.
+#
+# Each folder keeps one configuration, so that alternating commands never
+# reconfigure and rebuild: $(BUILD) holds the programs alone (what `run` and
+# `all` need: a compiler and CMake), $(TEST_BUILD) the programs with the test
+# and benchmark suites, $(BUILD)-sanitize the sanitizer build.
 BUILD ?= build
+TEST_BUILD ?= $(BUILD)-test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
@@ -8,26 +14,29 @@ CMAKE_FLAGS ?=
 DEBIAN_PACKAGES = cmake g++ make
 DEBIAN_PACKAGES += libgtest-dev libbenchmark-dev faketime
 
-.PHONY: all run test test-all bench sanitize programs packages clean
+.PHONY: all run test test-all bench sanitize programs packages clean configure-programs configure-tests
 
 all: programs
 
-programs:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF $(CMAKE_FLAGS)
+configure-programs:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+
+configure-tests: packages
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
+
+programs: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv
 
-run:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DDMORV_TESTS=OFF
+run: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
 
 packages:
 	@sh tools/debian-packages.sh $(DEBIAN_PACKAGES)
 
-test: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
@@ -40,11 +49,10 @@ test-all: test
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
 # change rounds, repetitions, pass length and processor).
-bench: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
-	sh bench/kernel.sh $(BUILD)
-	sh bench/programs.sh $(BUILD)
+bench: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
+	sh bench/kernel.sh $(TEST_BUILD)
+	sh bench/programs.sh $(TEST_BUILD)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: packages
@@ -53,4 +61,4 @@ sanitize: packages
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -R '^dmorv'
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize
