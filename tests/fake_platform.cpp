@@ -60,6 +60,12 @@ WriteOutcome write_bytes(int handle, const unsigned char* bytes, int count) {
         list.emplace_back();  // counts the attempt, writes nothing
         return forced->second.second;
     }
+    const auto single = fake::current.single_write_outcomes.find(handle);
+    if (single != fake::current.single_write_outcomes.end() &&
+        static_cast<int>(list.size()) == single->second.first) {
+        list.emplace_back();
+        return single->second.second;
+    }
     list.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
     return WriteOutcome::complete;
 }

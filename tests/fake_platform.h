@@ -33,6 +33,9 @@ struct Script {
     int clock_readings = 0;
     // Outcome forced on the writes to a handle from the n-th write on (0-based).
     std::map<int, std::pair<int, platform::WriteOutcome>> write_outcomes;
+    // Outcome forced on the n-th write to a handle alone (0-based); the
+    // writes before and after it complete.
+    std::map<int, std::pair<int, platform::WriteOutcome>> single_write_outcomes;
     bool traps = false;  // what trap_floating_faults reports
     bool fpu_present = true;  // what floating_point_unit_present reports
 

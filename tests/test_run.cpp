@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bmarks/switch.h"
 #include "tests/run_fixture.h"
@@ -81,6 +82,119 @@ TEST_F(Run, EveryRecordReachesTheConsoleInAtMostTwoWrites) {
     const auto& writes = fake::script().writes[1];
     EXPECT_LE(writes.size(), 2u * 21u + 1u);
     EXPECT_EQ(writes.back(), "\r\n");
+}
+
+// The console run as the records that reach standard output, each as its
+// line control and its text (each written by a write of its own, an empty
+// one not at all), and whether an input line was finished just before it.
+struct WrittenRecord {
+    std::string control;
+    std::string text;
+    bool after_input_line;
+};
+
+std::vector<WrittenRecord> console_run_records(bool shared_unit) {
+    const std::string line = "\r\n";
+    std::vector<WrittenRecord> records = {{line, inner_prompt, false}};
+    if (shared_unit) {
+        // The echo of each answer ends the line: no line control after it.
+        records.push_back({"", outer_prompt, true});
+        records.push_back({"", "", true});
+    } else {
+        // The open prompt line is continued, line-control blank and all.
+        records.push_back({"", " " + outer_prompt, false});
+        records.push_back({"", " ", false});
+    }
+    const std::string rest[] = {
+        "", pass_1, separator, "Elapsed time =        2.75 seconds",
+        "Morvanders   =     1818.18 double-precision kilomorvs/second", "", "", pass_2, separator,
+        "Elapsed time =        5.49 seconds", "Morvanders   =     1821.49 double-precision kilomorvs/second", "",
+        "", separator, "Time error   =        -.01 seconds", "Morv error   =       -3.31 kmorvs/sec",
+        "%    error   =        -.18 % morv error", "TIME is less than 10 seconds -- suggest larger inner loop"};
+    for (const std::string& text : rest) records.push_back({line, text, false});
+    return records;
+}
+
+// The writes of the complete console run, in order, each with the state of
+// AFTER_OUTPUT when it is made: set once an output record has been
+// finished, cleared by a finished input line. The last is the end of the
+// run's CR LF.
+struct ConsoleWrite {
+    std::string bytes;
+    bool after_output;
+};
+
+std::vector<ConsoleWrite> console_run_writes(bool shared_unit) {
+    std::vector<ConsoleWrite> writes;
+    bool after_output = false;
+    for (const WrittenRecord& record : console_run_records(shared_unit)) {
+        if (record.after_input_line) after_output = false;
+        if (!record.control.empty()) writes.push_back({record.control, after_output});
+        if (!record.text.empty()) writes.push_back({record.text, after_output});
+        after_output = true;
+    }
+    writes.push_back({"\r\n", after_output});
+    return writes;
+}
+
+// Every write of a complete run fails in turn, with each kind of failure,
+// on both connections. A refused write ends the run with its report: the
+// output holds the writes before it, then the end of the run's CR LF when
+// the last finished record was an output record (none when the failed write
+// was that CR LF itself); the record whose write failed is not written
+// again. Any other shortfall loses that write alone and the run goes on.
+TEST_F(Run, AFailedWriteIsGivenUpAndTheRunEndsAsTheRulesSay) {
+    struct Kind {
+        platform::WriteOutcome outcome;
+        const char* report;  // empty: not reported
+    };
+    const Kind kinds[] = {
+        {platform::WriteOutcome::no_space, "run-time error F6422: WRITE(CON)\r\n- no space left on device\r\n"},
+        {platform::WriteOutcome::access_denied,
+         "run-time error F6421: WRITE(CON)\r\n- file read-only or locked against writing\r\n"},
+        {platform::WriteOutcome::shortfall, ""},
+    };
+    for (const bool shared_unit : {true, false}) {
+        const std::vector<ConsoleWrite> writes = console_run_writes(shared_unit);
+        const std::size_t count = writes.size();
+        for (const Kind& kind : kinds) {
+            for (std::size_t failing = 0; failing < count; ++failing) {
+                SCOPED_TRACE(std::string(shared_unit ? "one unit" : "two units") + ", write " +
+                             std::to_string(failing) + ", " + (kind.report[0] ? kind.report : "shortfall"));
+                fake::reset();
+                fake::script().input_is_device = shared_unit;
+                fake::script().output_is_device = shared_unit;
+                fake::script().reads = {{"10\n"}, {"5\n"}};
+                fake::script().single_write_outcomes[1] = {static_cast<int>(failing), kind.outcome};
+                const fake::RunResult run = fake::run_program(console_run_clock);
+                std::string expected;
+                if (!kind.report[0]) {
+                    for (std::size_t n = 0; n < count; ++n) {
+                        if (n != failing) expected += writes[n].bytes;
+                    }
+                    EXPECT_EQ(run.out, expected);
+                    EXPECT_EQ(run.err, "");
+                    EXPECT_EQ(run.status, 0);
+                    continue;
+                }
+                for (std::size_t n = 0; n < failing; ++n) expected += writes[n].bytes;
+                if (failing + 1 < count && writes[failing].after_output) expected += "\r\n";
+                EXPECT_EQ(run.out, expected);
+                EXPECT_EQ(run.status, 1);
+                // The checked build names the statement in progress, if any.
+                const std::size_t code = run.err.find("run-time error ");
+                ASSERT_NE(code, std::string::npos) << run.err;
+                EXPECT_EQ(run.err.substr(code), kind.report);
+                const std::string prefix = run.err.substr(0, code);
+                if (checked_build && prefix.size() > 2) {
+                    EXPECT_EQ(prefix.rfind("\r\nDMORV.CPP(", 0), 0u) << prefix;
+                    EXPECT_EQ(prefix.substr(prefix.size() - 4), ") : ") << prefix;
+                } else {
+                    EXPECT_EQ(prefix, "\r\n");
+                }
+            }
+        }
+    }
 }
 
 // The summary and the warning for given elapsed times of the two passes.
