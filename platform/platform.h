@@ -29,6 +29,14 @@ bool is_character_device(int handle);
 // read fails.
 int read_bytes(int handle, unsigned char* buffer, int capacity);
 
+// Moves the read position of `handle` back by `count` bytes, so that the
+// next read begins with the last `count` bytes that the reads delivered, and
+// returns true. Only a regular file has such a position: for anything else
+// (a pipe, a terminal or another character device, where a seek fails or
+// succeeds without effect) nothing is done and false is returned, and the
+// caller has to keep the bytes itself.
+bool move_read_position_back(int handle, int count);
+
 // What became of one write.
 enum class WriteOutcome {
     complete,       // every byte was written

@@ -26,6 +26,10 @@ struct Delivery {
 struct Script {
     bool input_is_device = false;
     bool output_is_device = false;
+    // Standard input is a regular file: a move of its read position puts the
+    // bytes back in front of the next delivery.
+    bool input_is_file = false;
+    std::vector<int> position_moves;  // bytes moved back, by each move that was made
     std::deque<Delivery> reads;  // an empty list reads as end of file
     std::vector<int> read_capacities;  // capacity asked by each read
     std::map<int, std::vector<std::string>> writes;  // every write, per handle

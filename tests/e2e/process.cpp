@@ -328,7 +328,9 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     const pid_t child = fork();
     if (child < 0) fail("fork");
     if (child == 0) start_child(image, sources);
-    input_end.reset();
+    // A file or pipe on standard input stays open here: the child shares it,
+    // and what the run leaves in it is looked at afterwards.
+    if (input != Input::file && input != Input::pipe) input_end.reset();
     output_end.reset();
     error_end.reset();
 
@@ -339,6 +341,12 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     drain(channels, deadline, nullptr);
     reap(child, deadline, result);
     if (output_file) result.out = output_file->contents();
+    if (input == Input::file) result.input_position = static_cast<long>(lseek(input_end.fd, 0, SEEK_CUR));
+    if (input_end.fd >= 0) {
+        char bytes[256];
+        ssize_t got;
+        while ((got = read(input_end.fd, bytes, sizeof bytes)) > 0) result.input_left.append(bytes, static_cast<std::size_t>(got));
+    }
     return result;
 }
 

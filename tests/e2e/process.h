@@ -57,6 +57,11 @@ struct Result {
     std::string out;         // standard output (for a terminal: all it showed)
     std::string err;         // standard error
     std::size_t steps_done = 0;  // terminal runs: steps whose text appeared
+    // Redirected from a file or a pipe: what a next reader of the same
+    // standard input gets after the run, and for a file the read position
+    // the run left it at.
+    std::string input_left;
+    long input_position = -1;
 };
 
 struct Launch {
