@@ -104,6 +104,16 @@ bool trap_floating_faults(FloatingFaultHandler handler) {
     return feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != -1;
 }
 
+bool load_x87_control_word(std::uint16_t word) {
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__ volatile("fldcw %0" : : "m"(word));
+    return true;
+#else
+    (void)word;
+    return false;
+#endif
+}
+
 bool floating_point_unit_present() {
     // Reset the x87 unit and read back its control and status words, as a
     // start-up probe of the hardware does.

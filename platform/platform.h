@@ -72,6 +72,11 @@ using FloatingFaultHandler = void (*)(FloatingFault);
 // program then tests the exception flags after each division that may fault.
 bool trap_floating_faults(FloatingFaultHandler handler);
 
+// Where the processor has an x87 unit, loads `word` into its control word
+// (exception masks, precision, rounding) and returns true; elsewhere does
+// nothing and returns false.
+bool load_x87_control_word(std::uint16_t word);
+
 // True when the floating-point unit can be probed and answers as a working
 // unit should (the checked build's start-up test).
 bool floating_point_unit_present();

@@ -100,6 +100,13 @@ TimeOfDay local_time_of_day() {
 
 bool trap_floating_faults(FloatingFaultHandler) { return fake::current.traps; }
 
+// Recorded only: the tests run at the process's own precision, with every
+// exception masked.
+bool load_x87_control_word(std::uint16_t word) {
+    fake::current.x87_control_words.push_back(word);
+    return true;
+}
+
 bool floating_point_unit_present() { return fake::current.fpu_present; }
 
 [[noreturn]] void end_process(int status) { throw fake::ProcessEnded{status}; }

@@ -42,6 +42,7 @@ struct Script {
     std::map<int, std::pair<int, platform::WriteOutcome>> single_write_outcomes;
     bool traps = false;  // what trap_floating_faults reports
     bool fpu_present = true;  // what floating_point_unit_present reports
+    std::vector<int> x87_control_words;  // every word the program asked to load
 
     std::string written(int handle) const;  // all writes to a handle, joined
 };
