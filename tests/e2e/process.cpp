@@ -32,6 +32,10 @@ Clock stepping_clock(int hour, int minute, int second, int step_hundredths) {
     return Clock{true, hour, minute, second, step_hundredths};
 }
 
+Clock stepping_clock(int hour, int minute, int second, int hundredth, int step_hundredths) {
+    return Clock{true, hour, minute, second, step_hundredths, hundredth};
+}
+
 Clock machine_clock() { return Clock{false, 0, 0, 0, 0}; }
 
 std::string faketime_value(const Clock& clock) {
@@ -42,8 +46,8 @@ std::string faketime_value(const Clock& clock) {
     if (clock.step_hundredths == 0) {
         std::snprintf(text, sizeof text, "2026-12-22 %02d:%02d:%02d", clock.hour, clock.minute, clock.second);
     } else {
-        std::snprintf(text, sizeof text, "@2026-12-22 %02d:%02d:%02d i%d.%02d", clock.hour, clock.minute,
-                      clock.second, clock.step_hundredths / 100, clock.step_hundredths % 100);
+        std::snprintf(text, sizeof text, "@2026-12-22 %02d:%02d:%02d.%02d i%d.%02d", clock.hour, clock.minute,
+                      clock.second, clock.hundredth, clock.step_hundredths / 100, clock.step_hundredths % 100);
     }
     return text;
 }
