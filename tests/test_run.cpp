@@ -238,6 +238,67 @@ TEST_F(Run, TheElapsedTimesDecideTheWarning) {
     }
 }
 
+// Clock readings at which the checked build's 64-bit working precision
+// prints other figures than plain doubles would: a rate and a percentage
+// next to a tie. The figures were worked out with exact rational
+// arithmetic, every operation rounded to the build's significand (64 bits,
+// or 53 for dmorv32 with its own order of the clock's sum), each statement's
+// result to double, and edited from 16 or 17 significant digits.
+TEST_F(Run, FiguresNextToATieFollowTheBuildsWorkingPrecision) {
+    struct Figures {
+        const char* elapsed[2];
+        const char* rate[2];
+        const char* time_error;
+        const char* rate_error;
+        const char* percent_error;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Reading> clock;
+        bool warning;  // the second pass is under 10 seconds
+        Figures dmorv32;
+        Figures dmorv;
+    };
+    const Case cases[] = {
+        // 6.40 and 12.83 seconds: the first rate, 21 x 100 / 6.4 = 328.125
+        // exactly, is computed a little off the tie, below it in 64 bits.
+        {"a rate next to a tie",
+         {{0, 8, 36, 43}, {0, 8, 42, 83}, {0, 8, 45, 9}, {0, 8, 57, 92}},
+         false,
+         {{"        6.40", "       12.83"}, {"     -328.13", "     -327.36"}, "         .03", "        -.77",
+          "         .23"},
+         {{"        6.40", "       12.83"}, {"     -328.12", "     -327.36"}, "         .03", "        -.77",
+          "         .23"}},
+        // 4.00 and 7.99 seconds: the percentage is -1/8 of a percent, on the
+        // tie between -.12 and -.13.
+        {"a percentage next to a tie",
+         {{0, 17, 2, 88}, {0, 17, 6, 88}, {0, 17, 9, 62}, {0, 17, 17, 61}},
+         true,
+         {{"        4.00", "        7.99"}, {"     -525.00", "     -525.66"}, "        -.01", "         .66",
+          "        -.12"},
+         {{"        4.00", "        7.99"}, {"     -525.00", "     -525.66"}, "        -.01", "         .66",
+          "        -.13"}},
+    };
+    const std::string header_1 = "Pass # 01:          7 outer loop(s),        -3 inner loop(s)";
+    const std::string header_2 = "Pass # 02:          7 outer loop(s),        -6 inner loop(s)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake::reset();
+        fake::script().reads = {{"-3\n7\n"}};
+        const fake::RunResult run = fake::run_program(c.clock);
+        const Figures& f = checked_build ? c.dmorv : c.dmorv32;
+        std::string expected = "\r\n" + inner_prompt + " " + outer_prompt + " " +
+                               pass_records(header_1, f.elapsed[0], f.rate[0]) + crlf("") +
+                               pass_records(header_2, f.elapsed[1], f.rate[1]) + crlf("") + crlf("") +
+                               crlf(separator) + crlf(std::string("Time error   =") + f.time_error + " seconds") +
+                               crlf(std::string("Morv error   =") + f.rate_error + " kmorvs/sec") +
+                               crlf(std::string("%    error   =") + f.percent_error + " % morv error");
+        if (c.warning) expected += crlf("TIME is less than 10 seconds -- suggest larger inner loop");
+        EXPECT_EQ(run.out, expected + "\r\n");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
 TEST_F(Run, TheSecondPassDoublesTheInnerCount) {
     fake::script().reads = {{"5\n2\n"}};
     const fake::RunResult run = fake::run_program(console_run_clock);
