@@ -18,7 +18,9 @@
 #include "bmarks/extended.h"
 #include "bmarks/switch.h"
 
-#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+// DMORV_PORTABLE_EXTENDED chooses the operations of bmarks/extended.h on
+// x86 too, so that the tests can run the program through them.
+#if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64 && !defined(DMORV_PORTABLE_EXTENDED)
 #define DMORV_X87_EXTENDED 1
 #else
 #define DMORV_X87_EXTENDED 0
