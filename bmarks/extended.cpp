@@ -4,13 +4,17 @@
 #include <cfenv>
 #include <cstring>
 
+#include "bmarks/compiler.h"
+
+#if COMPILER_HAS_UNSIGNED128
+
 namespace bmarks {
 
 namespace {
 
 // Every exact intermediate fits in 128 bits: a sum of two aligned
 // significands, a product of two, or a quotient with its guard bits.
-using Wide = unsigned __int128;
+using Wide = compiler::Unsigned128;
 
 constexpr int double_bias = 1023;
 constexpr int double_fraction_bits = 52;
@@ -220,3 +224,5 @@ Extended divide(const Extended& a, const Extended& b) {
 }
 
 }  // namespace bmarks
+
+#endif  // COMPILER_HAS_UNSIGNED128

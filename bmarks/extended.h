@@ -1,7 +1,8 @@
 // Arithmetic with a 64-bit significand, rounded to nearest even: the x87's
 // extended precision, spelled out for processors whose long double is
 // something else. The driver's statistics and its clock need only these few
-// operations on doubles and 32-bit integers.
+// operations on doubles and 32-bit integers. It is built where the compiler
+// has a 128-bit integer (the 64-bit targets); 32-bit x86 has the x87 itself.
 //
 // The exponent is a plain int. Operands that come from doubles and 32-bit
 // integers stay far inside the x87's exponent range through the few

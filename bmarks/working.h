@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "bmarks/compiler.h"
 #include "bmarks/extended.h"
 #include "bmarks/switch.h"
 
@@ -24,6 +25,10 @@
 #define DMORV_X87_EXTENDED 1
 #else
 #define DMORV_X87_EXTENDED 0
+#endif
+
+#if !DMORV_X87_EXTENDED && !COMPILER_HAS_UNSIGNED128
+#error "no 64-bit working precision here: neither the x87 nor a 128-bit integer for the own routine"
 #endif
 
 namespace bmarks {

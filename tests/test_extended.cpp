@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "bmarks/compiler.h"
 #include "bmarks/extended.h"
+
+#if COMPILER_HAS_UNSIGNED128
 
 namespace {
 
@@ -396,3 +399,5 @@ TEST_F(AgainstTheX87, ChainsOfOperationsAgree) {
 }
 
 }  // namespace
+
+#endif  // COMPILER_HAS_UNSIGNED128
