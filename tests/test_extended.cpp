@@ -321,7 +321,10 @@ void expect_same(Operation operation, long double a, const Extended& a_soft, lon
                  long double* result = nullptr, Extended* result_soft = nullptr) {
     std::feclearexcept(FE_ALL_EXCEPT);
     const long double hardware = apply(operation, a, b);
-    const double hardware_double = static_cast<double>(hardware);
+    // Stored through a volatile so that the rounding happens before the flags
+    // are read.
+    volatile double rounded_hardware = static_cast<double>(hardware);
+    const double hardware_double = rounded_hardware;
     const int hardware_raised = std::fetestexcept(unmasked);
     std::feclearexcept(FE_ALL_EXCEPT);
     const Extended soft = apply(operation, a_soft, b_soft);
