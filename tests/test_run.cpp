@@ -299,6 +299,15 @@ TEST_F(Run, FiguresNextToATieFollowTheBuildsWorkingPrecision) {
     }
 }
 
+// The checked build sets the x87 to a 64-bit significand and rounding to
+// nearest, with invalid operation, division by zero and overflow unmasked,
+// before its first statement; dmorv32 leaves the control word as it finds it.
+TEST_F(Run, OnlyTheCheckedBuildLoadsItsX87ControlWord) {
+    fake::script().reads = {{"10\n5\n"}};
+    fake::run_program(console_run_clock);
+    EXPECT_EQ(fake::script().x87_control_words, checked_build ? std::vector<int>{0x1332} : std::vector<int>{});
+}
+
 TEST_F(Run, TheSecondPassDoublesTheInnerCount) {
     fake::script().reads = {{"5\n2\n"}};
     const fake::RunResult run = fake::run_program(console_run_clock);
