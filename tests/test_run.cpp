@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bmarks/kernel.h"
 #include "bmarks/switch.h"
 #include "tests/run_fixture.h"
 
@@ -306,6 +307,22 @@ TEST_F(Run, OnlyTheCheckedBuildLoadsItsX87ControlWord) {
     fake::script().reads = {{"10\n5\n"}};
     fake::run_program(console_run_clock);
     EXPECT_EQ(fake::script().x87_control_words, checked_build ? std::vector<int>{0x1332} : std::vector<int>{});
+}
+
+// Each pass performs exactly OUTER outer iterations: KOUNT ends at OUTER,
+// and with OUTER = 0 no iteration runs, so the main program's I is never set.
+TEST_F(Run, EachPassRunsTheOuterCountOfIterations) {
+    fake::script().reads = {{"1\n3\n"}};
+    fake::run_program(console_run_clock);
+    EXPECT_EQ(bmarks::MAIN.KOUNT, 3);
+    EXPECT_EQ(bmarks::MAIN.I, 93 * 2 + 1);  // the second pass's inner count is 2
+
+    fake::reset();
+    fake::script().reads = {{"1\n0\n"}};
+    const fake::RunResult run = fake::run_program(console_run_clock);
+    EXPECT_EQ(bmarks::MAIN.KOUNT, 0);
+    EXPECT_EQ(bmarks::MAIN.I, 0);
+    EXPECT_NE(run.err.find("M6101"), std::string::npos) << run.err;  // 0 / 0 in the percentage
 }
 
 TEST_F(Run, TheSecondPassDoublesTheInnerCount) {
