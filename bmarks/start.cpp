@@ -16,13 +16,15 @@ namespace {
 // The console of each deliverable. The checked build holds back the
 // end-of-input bytes of a read, edits reals from one digit fewer, ends a
 // floating-point fault with its own status and text, names the statement in
-// progress in its reports and guards the start of its data area.
+// progress in its reports, computes at the x87 unit's extended precision and
+// guards the start of its data area.
 constexpr console::BuildRules unchecked_console = {
     .holds_back_end_bytes = false,
     .significand_digits = 17,
     .fault_status_names_fault = false,
     .divide_by_zero_message = "floating-point error: divide by zero",
     .names_statement_in_progress = false,
+    .extended_working_precision = false,
     .checks_null_area = false,
 };
 constexpr console::BuildRules checked_console = {
@@ -31,6 +33,7 @@ constexpr console::BuildRules checked_console = {
     .fault_status_names_fault = true,
     .divide_by_zero_message = "floating-point error: divide by 0",
     .names_statement_in_progress = true,
+    .extended_working_precision = true,
     .checks_null_area = true,
 };
 

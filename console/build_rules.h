@@ -19,6 +19,9 @@ struct BuildRules {
     // A failure report begins with the source file and the statement in
     // progress, when there is one.
     bool names_statement_in_progress;
+    // The x87 unit computes with a 64-bit significand, as the build's own
+    // control word sets it at start-up.
+    bool extended_working_precision;
     // Every end of the run verifies that the start of the data area is
     // untouched.
     bool checks_null_area;

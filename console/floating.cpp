@@ -1,9 +1,11 @@
 // Floating-point faults: how a trapped fault or a raised exception flag
 // becomes its failure report.
-#include <cfenv>
-
 #include "console/floating.h"
 
+#include <cfenv>
+#include <cstdint>
+
+#include "console/build_rules.h"
 #include "console/failure.h"
 #include "platform/platform.h"
 
@@ -27,8 +29,14 @@ bool faults_trap = false;
 
 }  // namespace
 
+// The checked build's x87 control word: invalid operation, division by zero
+// and overflow unmasked, the other exceptions masked, a 64-bit significand,
+// rounding to nearest, affine infinity.
+constexpr std::uint16_t checked_x87_control_word = 0x1332;
+
 void set_floating_point_environment() {
     std::feclearexcept(FE_ALL_EXCEPT);
+    if (build_rules.extended_working_precision) platform::load_x87_control_word(checked_x87_control_word);
     faults_trap = platform::trap_floating_faults(on_floating_fault);
 }
 

@@ -58,8 +58,11 @@ void write_line_end() {
 }
 
 // Writes what the buffer holds: a continued line as plain text, otherwise
-// the line control of its first character followed by the rest.
+// the line control of its first character followed by the rest. The
+// characters leave the buffer with this write whether it succeeds or not: a
+// write that fails ends the run, and nothing is written a second time.
 void write_buffer(ConsoleUnit& unit) {
+    unit.DIRTY = false;
     if (unit.CONTINUED) {
         write_console_bytes(unit.handle, unit.buffer, unit.pos);
     } else {
@@ -75,7 +78,6 @@ void place_byte(ConsoleUnit& unit, unsigned char byte) {
         // rest continues the same line.
         write_buffer(unit);
         unit.CONTINUED = true;
-        unit.DIRTY = false;
         unit.pos = 0;
     }
     unit.buffer[unit.pos++] = byte;
@@ -136,7 +138,6 @@ void end_record() {
     write_buffer(unit);
     unit.AFTER_OUTPUT = true;
     unit.CONTINUED = false;
-    unit.DIRTY = false;
     unit.pos = 0;
     statement_state = {};
 }
@@ -158,7 +159,6 @@ void close_console_unit() {
     unit.handle = platform::standard_output;
     if (unit.DIRTY) {
         write_buffer(unit);
-        unit.DIRTY = false;
         unit.pos = 0;
     }
     if (unit.AFTER_OUTPUT) {
