@@ -57,10 +57,10 @@ TEST(FailureReport, EachFailureWritesItsReportAndEndsWithItsStatus) {
         if (expected_status == 0) continue;
         fake::reset();
         console::open_console();
-        console::register_end_of_run();
+        console::reset_end_of_run_state();
         console::tracking = {};
         const console::EditElement record[] = {console::literal(" one"), console::end()};
-        console::write_formatted(record, nullptr, 0);
+        console::write_formatted_unchecked(record, {});
         int status = -1;
         try {
             console::report_failure(c.failure);
@@ -84,10 +84,10 @@ TEST(FailureReport, AFailedConsoleStatementEmptiesTheSharedRecord) {
         fake::script().input_is_device = true;
         fake::script().output_is_device = true;
         console::open_console();
-        console::register_end_of_run();
+        console::reset_end_of_run_state();
         console::tracking = {};
         const console::EditElement first[] = {console::literal(" one"), console::end()};
-        console::write_formatted(first, nullptr, 0);
+        console::write_formatted_unchecked(first, {});
         fake::script().reads = {{"abc\n"}};
         // From the third write on: the text of the next record.
         fake::script().write_outcomes[1] = {2, platform::WriteOutcome::no_space};
@@ -95,7 +95,7 @@ TEST(FailureReport, AFailedConsoleStatementEmptiesTheSharedRecord) {
         try {
             if (failing_write) {
                 const console::EditElement second[] = {console::literal(" two"), console::end()};
-                console::write_formatted(second, nullptr, 0);
+                console::write_formatted_unchecked(second, {});
             } else {
                 std::int32_t value = 0;
                 console::read_free_integer(value);
