@@ -101,23 +101,28 @@ bool measure(const Plan& plan, Measurement& m, Progress& progress) {
         if (rate > 0) expected = 3.0 * static_cast<double>(m.counts.inner * m.counts.outer) * 100.0 / rate;
     }
     const std::vector<int> first(plan.processors.begin(), plan.processors.begin() + 1);
-    for (int k = 1; k <= plan.repeat; ++k) {
-        const std::string of = " of " + std::to_string(plan.repeat);
-        if (m.copies > 1) {
-            Stage stage{progress, "run " + std::to_string(k) + of + ", one copy alone", expected};
-            std::optional<Run> run = perform_run(plan.program, m.counts, first, stage.ticker());
-            if (!run) return false;
-            if (run_seconds(*run) > 0) expected = run_seconds(*run);
-            m.single_runs.push_back(std::move(*run));
-        }
-        Stage stage{progress,
-                    "run " + std::to_string(k) + of +
-                        (m.copies > 1 ? ", " + std::to_string(m.copies) + " copies together" : ""),
-                    expected};
-        std::optional<Run> run = perform_run(plan.program, m.counts, plan.processors, stage.ticker());
+    // One run: its progress label, the processors of its copies, the list
+    // it goes to. The next run is expected to last as long as this one.
+    auto one_run = [&](const std::string& what, const std::vector<int>& processors, std::vector<Run>& into) {
+        Stage stage{progress, what, expected};
+        std::optional<Run> run = perform_run(plan.program, m.counts, processors, stage.ticker());
         if (!run) return false;
         if (run_seconds(*run) > 0) expected = run_seconds(*run);
-        m.runs.push_back(std::move(*run));
+        into.push_back(std::move(*run));
+        return true;
+    };
+    for (int k = 1; k <= plan.repeat; ++k) {
+        const std::string what = "run " + std::to_string(k) + " of " + std::to_string(plan.repeat);
+        // All copies together first, then one copy alone for the scaling
+        // efficiency.
+        if (m.copies == 1) {
+            if (!one_run(what, plan.processors, m.runs)) return false;
+            continue;
+        }
+        if (!one_run(what + ", " + std::to_string(m.copies) + " copies together", plan.processors, m.runs) ||
+            !one_run(what + ", one copy alone", first, m.single_runs)) {
+            return false;
+        }
     }
     progress.clear();
     return true;
