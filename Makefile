@@ -7,8 +7,9 @@ CMAKE_FLAGS ?=
 # What the tests and benchmarks need on a Debian machine, one line per need.
 DEBIAN_PACKAGES = cmake g++ make
 DEBIAN_PACKAGES += libgtest-dev libbenchmark-dev faketime
+DEBIAN_PACKAGES += nlohmann-json3-dev libcli11-dev libexpat1-dev
 
-.PHONY: all run test test-all bench sanitize programs packages clean
+.PHONY: all run test test-all bench sanitize programs packages clean runner test-runner
 
 all: programs
 
@@ -21,6 +22,12 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
 
+# dmorv-run, the companion runner (needs nlohmann-json3-dev and libcli11-dev;
+# `make test` builds it too).
+runner: packages
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target dmorv-run
+
 packages:
 	@sh tools/debian-packages.sh $(DEBIAN_PACKAGES)
 
@@ -32,10 +39,19 @@ test: packages
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
 TEST_ALL_SUITES =
+TEST_ALL_SUITES += test-runner
 
 test-all: test
 	@for suite in $(TEST_ALL_SUITES); do $(MAKE) --no-print-directory $$suite || exit 1; done
 	@echo "make test-all: every suite passed ($(if $(TEST_ALL_SUITES),test $(TEST_ALL_SUITES),test only))"
+
+# The runner's quick tests again, its chart now rendered by rsvg-convert
+# (librsvg2-bin, installed here: too heavy for `make test`).
+test-runner:
+	@sh tools/debian-packages.sh librsvg2-bin
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target runner_unit runner_program
+	cd $(BUILD) && DMORV_RUNNER_RENDER=1 ctest --output-on-failure -j $(JOBS) -R '^runner\.' -LE slow
 
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
