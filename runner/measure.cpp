@@ -67,7 +67,11 @@ std::optional<Counts> calibrate(const Plan& plan, Measurement& m, Progress& prog
         } catch (const std::runtime_error& error) {
             throw CalibrationFailed{error.what()};
         }
-        if (!next) return counts_for(record.second_rate, plan.seconds).counts;
+        if (!next) {
+            const Choice choice = counts_for(record.second_rate, plan.seconds);
+            m.clamped = choice.clamped;
+            return choice.counts;
+        }
         probe = *next;
     }
 }

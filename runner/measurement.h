@@ -44,6 +44,7 @@ struct Measurement {
     Counts counts;
     bool calibrated = false;
     double seconds = 0;  // first-pass length asked for, when calibrated
+    bool clamped = false;  // the largest counts that fit give a shorter pass
     std::vector<ProbeRecord> probes;
     int copies = 1;
     int repeat = 0;

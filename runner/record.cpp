@@ -128,6 +128,7 @@ nlohmann::json record_of(const Measurement& m) {
                   {"outer", m.counts.outer},
                   {"calibrated", m.calibrated},
                   {"seconds", m.calibrated ? json(m.seconds) : json(nullptr)},
+                  {"clamped", m.clamped},
                   {"probes", probes}}},
                 {"copies", m.copies},
                 {"repeat", m.repeat},

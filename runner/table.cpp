@@ -88,6 +88,7 @@ std::string table_of(const Measurement& m) {
     out << m.program.name << " (" << (m.program.checked ? "checked build" : "32-bit build") << ") on "
         << m.host.processor << ", INNER " << m.counts.inner << " x OUTER " << m.counts.outer;
     if (m.calibrated) out << " (calibrated for a first pass of " << fixed(m.seconds, 1) << " s)";
+    if (m.clamped) out << " (the largest counts that keep the products in 32 bits: a shorter first pass)";
     out << ", " << m.repeat << (m.repeat == 1 ? " run" : " runs");
     if (m.copies > 1) out << " of " << m.copies << " copies together";
     out << "\nrates in double-precision kilomorvs/second\n\n";

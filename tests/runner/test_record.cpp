@@ -109,6 +109,7 @@ const std::pair<const char*, const char*> layout[] = {
     {"/counts/outer", "integer"},
     {"/counts/calibrated", "boolean"},
     {"/counts/seconds", "number?"},
+    {"/counts/clamped", "boolean"},
     {"/counts/probes", "array"},
     {"/copies", "integer"},
     {"/repeat", "integer"},
@@ -280,6 +281,14 @@ TEST(Csv, OneRowPerPassOfEveryCopy) {
 
 TEST(Table, RowsSumsAndSummary) {
     const std::string table = runner::table_of(two_copies());
+    // Columns of 8, 4, 5, 5, 11, 16, 11 and 16 characters, then the validity.
+    EXPECT_NE(table.find("\n" + std::string(8, ' ') + "   2" + "    2" + "    5" + "      12.00" + "          416.67" +
+                         "      12.00" + "          850.00" + "  yes\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("\n" + std::string(8, ' ') + "   3" + "  sum" + std::string(5 + 11 + 16 + 11, ' ') +
+                         "         2000.00" + "  yes  (passes overlap 95.0 % 97.0 %)\n"),
+              std::string::npos);
     EXPECT_NE(table.find("machine rate (sum of the second-pass rates): median 1700.00, smallest 1700.00, largest "
                          "2000.00, spread 17.65 %"),
               std::string::npos)
