@@ -59,6 +59,16 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+// A record's name under its bar: the file name without its folder and its
+// ".json", cut to what fits the room at about 6.5 pixels a character.
+std::string chart_label(const std::string& label, double room) {
+    std::string name = label.substr(label.find_last_of('/') == std::string::npos ? 0 : label.find_last_of('/') + 1);
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".json") name.resize(name.size() - 5);
+    const std::size_t fits = static_cast<std::size_t>(room / 6.5);
+    if (name.size() > fits) name = name.substr(0, fits - 1) + "~";
+    return name;
+}
+
 // The top of the rate axis: a round number at or above the largest rate.
 double axis_top(double largest) {
     if (largest <= 0) return 1;
@@ -72,11 +82,12 @@ double axis_top(double largest) {
 }  // namespace
 
 std::string comparison_chart(const std::vector<Comparison>& comparisons) {
-    constexpr double left = 110, top = 40, plot_height = 300, bar_width = 60, gap = 40, bottom_room = 90;
+    constexpr double left = 90, top = 50, plot_height = 300, bar_width = 80, gap = 70, bottom_room = 70;
+    constexpr double least_plot_width = 480;
     double largest = 0;
     for (const Comparison& c : comparisons) largest = std::max({largest, c.summary.largest, c.summary.median});
     const double axis = axis_top(largest);
-    const double plot_width = comparisons.size() * (bar_width + gap) + gap;
+    const double plot_width = std::max(least_plot_width, comparisons.size() * (bar_width + gap) + gap);
     const double width = left + plot_width + 20, height = top + plot_height + bottom_room;
     auto y_of = [&](double rate) { return top + plot_height - rate / axis * plot_height; };
 
@@ -87,8 +98,10 @@ std::string comparison_chart(const std::vector<Comparison>& comparisons) {
         << "<title>Median second-pass rate of each record, with the smallest and largest rate</title>\n"
         << "<rect x=\"0\" y=\"0\" width=\"" << fixed(width, 0) << "\" height=\"" << fixed(height, 0)
         << "\" fill=\"white\"/>\n"
-        << "<text x=\"" << fixed(left, 0) << "\" y=\"24\" font-family=\"sans-serif\" font-size=\"14\">"
-        << "double-precision kilomorvs/second (median, smallest to largest)</text>\n";
+        << "<text x=\"10\" y=\"22\" font-family=\"sans-serif\" font-size=\"14\">"
+        << "Second-pass rate, double-precision kilomorvs/second</text>\n"
+        << "<text x=\"10\" y=\"38\" font-family=\"sans-serif\" font-size=\"11\">"
+        << "bar: median of the runs; error bar: smallest to largest run</text>\n";
     // The axis with five divisions.
     for (int i = 0; i <= 5; ++i) {
         const double rate = axis * i / 5, y = y_of(rate);
@@ -116,10 +129,10 @@ std::string comparison_chart(const std::vector<Comparison>& comparisons) {
                 << fixed(middle + 10, 1) << "\" y2=\"" << fixed(y_of(rate), 1)
                 << "\" stroke=\"black\" stroke-width=\"1.5\"/>\n";
         }
-        out << "<text x=\"" << fixed(middle, 1) << "\" y=\"" << fixed(top + plot_height + 18, 1)
-            << "\" font-family=\"sans-serif\" font-size=\"11\" text-anchor=\"middle\">" << escaped(c.summary.label)
-            << "</text>\n"
-            << "<text x=\"" << fixed(middle, 1) << "\" y=\"" << fixed(top + plot_height + 34, 1)
+        out << "<text class=\"label\" x=\"" << fixed(middle, 1) << "\" y=\"" << fixed(top + plot_height + 18, 1)
+            << "\" font-family=\"sans-serif\" font-size=\"11\" text-anchor=\"middle\">"
+            << escaped(chart_label(c.summary.label, bar_width + gap)) << "</text>\n"
+            << "<text class=\"ratio\" x=\"" << fixed(middle, 1) << "\" y=\"" << fixed(top + plot_height + 34, 1)
             << "\" font-family=\"sans-serif\" font-size=\"11\" text-anchor=\"middle\">x" << fixed(c.ratio, 3)
             << "</text>\n"
             << "</g>\n";

@@ -145,11 +145,14 @@ std::optional<Run> perform_run(const std::string& program, const Counts& counts,
 }
 
 std::optional<Identity> identify(const std::string& program) {
+    // The benchmark answers no input at once; anything still running after
+    // this long is something else.
+    constexpr double identify_seconds = 5;
     std::string output, error;
     const Outcome outcome = run_together(
         {Launch{program, "", -1}},
         [&](const Piece& piece) { (piece.stream == Stream::output ? output : error) += piece.bytes; }, nullptr, 0,
-        10);
+        identify_seconds);
     if (outcome.interrupted) return std::nullopt;
     Identity identity;
     identity.seen = output + error;

@@ -36,6 +36,10 @@ TEST(BadUse, AClearMessageAndStatus2) {
     const std::string not_json = folder / "not.json", other = folder / "other.json";
     std::ofstream(not_json) << "this is not JSON";
     std::ofstream(other) << R"({"layout": "something else", "layout_version": 1})";
+    // A program that never answers: stopped after a few seconds.
+    const std::string silent = folder / "silent";
+    std::ofstream(silent) << "#!/bin/sh\nexec sleep 60\n";
+    fs::permissions(silent, fs::perms::owner_all);
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--frobnicate"}, "--frobnicate"},
         {{"--inner", "0", "--outer", "5"}, "--inner: \"0\" is not a positive integer"},
@@ -59,6 +63,7 @@ TEST(BadUse, AClearMessageAndStatus2) {
         {{"--program", not_json}, "does not exist or is not an executable file"},
         {{"--program", "/bin/true"}, "/bin/true is not this benchmark"},
         {{"--program", "/bin/cat"}, "/bin/cat is not this benchmark"},
+        {{"--program", silent}, silent + " is not this benchmark"},
         {{"compare"}, "records"},
         {{"compare", "/nonexistent/a.json"}, "compare: cannot read /nonexistent/a.json"},
         {{"compare", not_json}, not_json + " is not JSON"},
@@ -402,8 +407,17 @@ TEST(Compare, TableAndAChartThatParsesAndRenders) {
         if (element.name == "rect" && kind->second == "median") bars.push_back(&element);
         if (element.name == "line" && kind->second == "spread") spreads.push_back(&element);
     }
+    std::vector<const Element*> labels, ratios;
+    for (const Element& element : elements) {
+        const auto kind = element.attributes.find("class");
+        if (element.name == "text" && kind != element.attributes.end()) {
+            (kind->second == "label" ? labels : ratios).push_back(&element);
+        }
+    }
     ASSERT_EQ(bars.size(), 3u);
     ASSERT_EQ(spreads.size(), 3u);
+    ASSERT_EQ(labels.size(), 3u);
+    ASSERT_EQ(ratios.size(), 3u);
     auto number = [](const Element* element, const char* name) { return std::stod(element->attributes.at(name)); };
     // Bars stand on one base line, their heights in the ratio of the
     // medians, each error bar from the largest rate down to the smallest.
@@ -416,6 +430,14 @@ TEST(Compare, TableAndAChartThatParsesAndRenders) {
         EXPECT_NEAR(number(spreads[i], "y1"), base - largest[i] * per_rate, 0.2);
         EXPECT_NEAR(number(spreads[i], "y2"), base - smallest[i] * per_rate, 0.2);
         EXPECT_NEAR(number(spreads[i], "x1"), number(bars[i], "x") + number(bars[i], "width") / 2, 0.11);
+        // Under the bar its name, under that its ratio.
+        EXPECT_GT(number(labels[i], "y"), base);
+        EXPECT_GT(number(ratios[i], "y"), number(labels[i], "y"));
+        EXPECT_LT(number(ratios[i], "y"), std::stod(elements.front().attributes.at("height")));
+        EXPECT_NEAR(number(labels[i], "x"), number(spreads[i], "x1"), 0.11);
+        if (i > 0) {
+            EXPECT_GT(number(bars[i], "x"), number(bars[i - 1], "x") + number(bars[i - 1], "width"));
+        }
     }
 
     // A renderer draws it at its own size.
