@@ -49,7 +49,7 @@ std::optional<Counts> calibrate(const Plan& plan, Measurement& m, Progress& prog
             // anything else that is wrong stops the calibration.
             std::vector<std::string> others;
             for (const std::string& problem : copy.problems) {
-                if (problem.rfind("short-time warning", 0) != 0) others.push_back(problem);
+                if (problem != warning_problem) others.push_back(problem);
             }
             const std::optional<double> rate =
                 copy.report.passes.size() == 2 ? pass_rate(copy.report.passes[1]) : std::nullopt;

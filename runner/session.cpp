@@ -58,7 +58,7 @@ std::vector<std::string> problems_of(const Report& report, const Ending& ending,
     }
     if (report.passes.size() > 2) problems.push_back("more than two passes");
     if (!report.has_summary) problems.push_back("the summary is missing");
-    if (report.warning) problems.push_back("short-time warning: the second pass took less than 10 seconds");
+    if (report.warning) problems.push_back(warning_problem);
     if (!report.unknown_lines.empty()) {
         problems.push_back("lines that are not part of the report: \"" + report.unknown_lines.front() + "\"");
     }

@@ -31,6 +31,9 @@ std::optional<double> pass_rate(const Pass& pass);
 // The second pass's rate of a valid copy run.
 std::optional<double> second_rate(const CopyRun& copy);
 
+// The problem of a run whose second pass drew the short-time warning.
+constexpr const char* warning_problem = "short-time warning: the second pass took less than 10 seconds";
+
 // Everything that makes a run invalid, in words: an unexpected status or a
 // signal, a failure report, a missing or unreadable record, counts other
 // than those given, the short-time warning, lines that are not the report.

@@ -389,6 +389,10 @@ TEST(Compare, TableAndAChartThatParsesAndRenders) {
     std::getline(lines, row_a);
     std::getline(lines, row_b);
     std::getline(lines, row_c);
+    std::string footnote, rest;
+    std::getline(lines, footnote);
+    EXPECT_EQ(footnote.rfind("(rates in double-precision kilomorvs/second", 0), 0u) << footnote;
+    EXPECT_FALSE(std::getline(lines, rest)) << rest;
     EXPECT_TRUE(contains(row_a, "2000.00") && contains(row_a, "10.00 %") && contains(row_a, "1.000") &&
                 contains(row_a, "(first)"))
         << row_a;
