@@ -109,6 +109,10 @@ TEST(Overlap, TheShareOfTheShortestPassThatAllRanTogether) {
         {{{0, 10}, {1, 11}, {2, 12}}, 0.8},
         {{{0, 20}, {5, 15}}, 1.0},   // the short one lies inside the long one
         {{{0, 10}, {20, 30}}, -1.0},  // ten seconds apart
+        {{{0, 0.5}, {0.25, 0.75}}, 0.5},  // passes shorter than a second
+        {{{0, 0.4}, {0.1, 0.4}}, 1.0},
+        {{{1, 1}, {1, 1}}, 1.0},  // no time at all, at the same moment
+        {{{1, 1}, {2, 2}}, 0.0},
     };
     for (const auto& [intervals, share] : cases) EXPECT_DOUBLE_EQ(runner::overlap_of(intervals), share);
     EXPECT_LT(0.89, runner::overlap_needed);

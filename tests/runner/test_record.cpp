@@ -258,6 +258,21 @@ TEST(Compare, RatioToTheFirstAndWhetherTheRangesMeet) {
     EXPECT_TRUE(comparisons[3].outside_spread);
 }
 
+TEST(Compare, TheTableColumnByColumn) {
+    const std::vector<runner::Summary> summaries = {
+        {"a.json", "Processor A", "dmorv32", 1, 1000, 950, 1050, 10, true},
+        {"longer-name.json", "Processor B", "dmorv", 4, 1500, 1400, 1600, 13.333, false},
+    };
+    // The record column is the longest name and two blanks wide (18), then
+    // 16, 10 and 8 characters right-justified, then 14 left-justified.
+    EXPECT_EQ(runner::comparison_table(runner::compare(summaries)),
+              "record                 median rate    spread   ratio  outside spread  valid  program, copies, processor\n"
+              "a.json                     1000.00   10.00 %   1.000  (first)         yes    dmorv32, 1, Processor A\n"
+              "longer-name.json           1500.00   13.33 %   1.500  yes             no     dmorv, 4, Processor B\n"
+              "(rates in double-precision kilomorvs/second; the ratio is to the first record; outside spread: the "
+              "record's range of rates and the first's do not meet)\n");
+}
+
 TEST(Csv, OneRowPerPassOfEveryCopy) {
     const std::string csv = runner::csv_of(two_copies());
     std::vector<std::string> rows;
@@ -282,6 +297,10 @@ TEST(Csv, OneRowPerPassOfEveryCopy) {
 TEST(Table, RowsSumsAndSummary) {
     const std::string table = runner::table_of(two_copies());
     // Columns of 8, 4, 5, 5, 11, 16, 11 and 16 characters, then the validity.
+    EXPECT_NE(table.find("\n2 x     " " run" " copy" "  cpu" "   pass 1 s" "     pass 1 rate" "   pass 2 s"
+                         "     pass 2 rate" "  valid\n"),
+              std::string::npos)
+        << table;
     EXPECT_NE(table.find("\n" + std::string(8, ' ') + "   2" + "    2" + "    5" + "      12.00" + "          416.67" +
                          "      12.00" + "          850.00" + "  yes\n"),
               std::string::npos)
