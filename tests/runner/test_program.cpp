@@ -196,6 +196,64 @@ TEST_P(ShortRuns, CalibrationGivesAFirstPassOfTheSecondsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, ShortRuns, ::testing::Values("dmorv32", "dmorv"));
 
+// A stand-in for the benchmark that answers at once: given no input, the
+// first prompt and the report of the end of the input, as the benchmark
+// gives them; given answers, the recorded report of a complete run of 10 x 5
+// with passes of 12 s, written in three parts a second apart, so that its
+// two timed passes each last a second by the arrival of their lines.
+std::string recorded_benchmark(const Folder& folder) {
+    const std::string report = contents(std::string(RUNNER_RECORDINGS) + "/complete.dmorv32.out");
+    const std::string row(60, '=');
+    const std::size_t first = report.find(row) + row.size();
+    const std::size_t second = report.find(row, first) + row.size();
+    std::ofstream(folder / "part1") << report.substr(0, first);
+    std::ofstream(folder / "part2") << report.substr(first, second - first);
+    std::ofstream(folder / "part3") << report.substr(second);
+    const std::string program = folder / "recorded";
+    std::ofstream(program) << "#!/bin/sh\n"
+                              "if ! read inner; then\n"
+                              "  printf '\\r\\nNumber of inner loops (suggest more than 3):  \\r\\n'\n"
+                              "  printf '\\r\\nrun-time error F6501: READ(CON)\\r\\n- end of file encountered\\r\\n' >&2\n"
+                              "  exit 1\n"
+                              "fi\n"
+                              "cd '" << (folder / "") << "'\n"
+                              "cat part1; sleep 1; cat part2; sleep 1; exec cat part3\n";
+    fs::permissions(program, fs::perms::owner_all);
+    return program;
+}
+
+TEST(ValidRuns, TheMachineRateIsTheSumOfTheCopiesAndAFileNotWrittenFailsTheStatus) {
+    const std::vector<int> all = usable();
+    if (all.size() < 2) GTEST_SKIP() << "needs two processors";
+    Folder folder;
+    const std::string program = recorded_benchmark(folder);
+    const Result result = run({"--program", program, "--inner", "10", "--outer", "5", "--copies", "2", "--repeat",
+                               "1", "--json", folder / "r.json", "--csv", folder / "r.csv"});
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    const json record = read_json(folder / "r.json");
+    EXPECT_TRUE(record["program"]["build"].is_null());
+    EXPECT_FALSE(record["program"]["checked"].get<bool>());
+    // 100 x 20 x 100 / 12 = 833.33 for each copy, and for the copy alone.
+    const json& together = record["runs"][0];
+    EXPECT_TRUE(together["valid"].get<bool>());
+    EXPECT_DOUBLE_EQ(together["rate"].get<double>(), 833.33 * 2);
+    EXPECT_GT(together["overlap"][0].get<double>(), 0.9);
+    EXPECT_DOUBLE_EQ(record["summary"]["median"].get<double>(), 833.33 * 2);
+    EXPECT_DOUBLE_EQ(record["summary"]["single"]["median"].get<double>(), 833.33);
+    EXPECT_DOUBLE_EQ(record["summary"]["scaling_efficiency"].get<double>(), 1.0);
+    EXPECT_TRUE(record["summary"]["valid"].get<bool>());
+    EXPECT_TRUE(contains(result.out, "every run valid: yes"));
+    EXPECT_TRUE(contains(result.out, "scaling efficiency: 100.0 % of 2 x one copy"));
+
+    for (const char* option : {"--json", "--csv"}) {
+        const Result unwritten =
+            run({"--program", program, "--inner", "10", "--outer", "5", "--repeat", "1", option, "/nonexistent/folder/r"});
+        EXPECT_EQ(unwritten.status, 1) << option;
+        EXPECT_TRUE(contains(unwritten.err, "dmorv-run: cannot write /nonexistent/folder/r")) << unwritten.err;
+        EXPECT_TRUE(contains(unwritten.out, "every run valid: yes"));
+    }
+}
+
 TEST(Copies, AllCopiesOnASmallMachineOnePerProcessor) {
     const std::vector<int> all = usable();
     if (all.size() < 2) GTEST_SKIP() << "needs two processors";
