@@ -322,6 +322,10 @@ TEST(Progress, OnATerminalOnlyAndNotWithQuiet) {
     const std::vector<std::string> arguments = {"--inner", "1000", "--outer", "8", "--repeat", "2"};
     const std::string shown = on_terminal(arguments);
     EXPECT_TRUE(contains(shown, "\rrun 1 of 2: ")) << shown;
+    // The first run of given counts has no time to expect yet.
+    const std::size_t first = shown.find("\rrun 1 of 2: ");
+    const std::string first_line = shown.substr(first, shown.find("\x1b[K", first) - first);
+    EXPECT_FALSE(contains(first_line, "of about")) << first_line;
     EXPECT_TRUE(contains(shown, "\rrun 2 of 2: "));
     EXPECT_TRUE(contains(shown, " s of about ")) << shown;  // the second run expects the first one's time
     EXPECT_TRUE(contains(shown, " [#"));
