@@ -87,6 +87,10 @@ TEST(Options, HelpAndVersion) {
                                "--csv", "--quiet", "--version", "compare"}) {
         EXPECT_TRUE(contains(help.out, option)) << option;
     }
+    // The defaults it states.
+    for (const char* option : {"--program PROGRAM=dmorv32", "--seconds S=10", "--repeat K=3", "--copies N|all=1"}) {
+        EXPECT_TRUE(contains(help.out, option)) << option << "\n" << help.out;
+    }
     const Result version = run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("dmorv-run ", 0), 0u) << version.out;

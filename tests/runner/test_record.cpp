@@ -237,6 +237,9 @@ TEST(Record, CompareReadsTheSummaryBackAndRefusesWhatIsNotARecord) {
     empty["summary"].erase("median");
     EXPECT_THROW(runner::summary_of_record(empty, "d.json"), std::runtime_error);
     EXPECT_THROW(runner::summary_of_record(json::array(), "e.json"), std::runtime_error);
+    json text = record;
+    text["summary"]["smallest"] = "1700";
+    EXPECT_THROW(runner::summary_of_record(text, "f.json"), std::runtime_error);
 }
 
 TEST(Compare, RatioToTheFirstAndWhetherTheRangesMeet) {
