@@ -1,6 +1,12 @@
 # The two commands of the project: `make run` builds and starts dmorv32,
 # `make test` builds everything and runs every test.
+#
+# Each folder keeps one configuration, so that alternating commands never
+# reconfigure and rebuild: $(BUILD) holds the programs alone (what `run`,
+# `all` and `install` need: a compiler and CMake), $(TEST_BUILD) the programs
+# with the test and benchmark suites, $(BUILD)-sanitize the sanitizer build.
 BUILD ?= build
+TEST_BUILD ?= $(BUILD)-test
 # `make install` installs under $(PREFIX), inside $(DESTDIR) when given.
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -15,39 +21,42 @@ CMAKE_FLAGS ?=
 # What the tests and benchmarks need on a Debian machine, one line per need.
 DEBIAN_PACKAGES = cmake g++ make
 DEBIAN_PACKAGES += libgtest-dev libbenchmark-dev faketime
-# dmorv-run: its JSON and its options (header-only libraries), and expat,
-# with which its tests read the chart it draws.
-DEBIAN_PACKAGES += nlohmann-json3-dev libcli11-dev libexpat1-dev
 # The manual pages are checked with groff; groff-base holds it and the man
 # macros, without the rest of groff's printers and their dependencies.
 DEBIAN_PACKAGES += groff-base
 # The Debian package: CPack finds its dependencies with dpkg-shlibdeps,
 # which needs file, and the check unpacks it with dpkg-deb.
 DEBIAN_PACKAGES += dpkg-dev file
+# dmorv-run: its JSON and its options (header-only libraries), and expat,
+# with which its tests read the chart it draws.
+DEBIAN_PACKAGES += nlohmann-json3-dev libcli11-dev libexpat1-dev
 
-.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean runner test-runner
+.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean \
+	configure-programs configure-tests runner test-runner
 
 all: programs
 
-programs:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF $(CMAKE_FLAGS)
+configure-programs:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+
+configure-tests: packages
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
+
+programs: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv
 
-run:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DDMORV_TESTS=OFF
+run: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
 
-# dmorv-run, the companion runner (needs nlohmann-json3-dev and libcli11-dev;
-# `make test` builds it too).
-runner: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+# dmorv-run, the companion runner, beside the programs (it needs
+# nlohmann-json3-dev and libcli11-dev; `make test` builds it too).
+runner: packages configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv-run
 
 # Both programs with their manual pages (and the companion runner, where the
 # tree has it), installed in the usual places under $(PREFIX).
-install:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+install: configure-programs
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
@@ -68,10 +77,9 @@ package-windows:
 packages:
 	@sh tools/debian-packages.sh $(DEBIAN_PACKAGES)
 
-test: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
@@ -83,28 +91,26 @@ test-all: test
 	@for suite in $(TEST_ALL_SUITES); do $(MAKE) --no-print-directory $$suite || exit 1; done
 	@echo "make test-all: every suite passed ($(if $(TEST_ALL_SUITES),test $(TEST_ALL_SUITES),test only))"
 
-# The runner's quick tests again, its chart now rendered by rsvg-convert
-# (librsvg2-bin, installed here: too heavy for `make test`).
-test-runner:
-	@sh tools/debian-packages.sh librsvg2-bin
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target runner_unit runner_program
-	cd $(BUILD) && DMORV_RUNNER_RENDER=1 ctest --output-on-failure -j $(JOBS) -R '^runner\.' -LE slow
-
 # The Debian package through lintian, then installed, run and removed with
 # dpkg itself (as root).
 test-package: package
 	@sh tools/debian-packages.sh lintian
 	sh packaging/check-package.sh installed $$(ls $(PACKAGE_BUILD)/package/dmorv_*.deb)
 
+# The runner's quick tests again, its chart now rendered by rsvg-convert
+# (librsvg2-bin, installed here: too heavy for `make test`).
+test-runner: configure-tests
+	@sh tools/debian-packages.sh librsvg2-bin
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target runner_unit runner_program
+	cd $(TEST_BUILD) && DMORV_RUNNER_RENDER=1 ctest --output-on-failure -j $(JOBS) -R '^runner\.' -LE slow
+
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
 # change rounds, repetitions, pass length and processor).
-bench: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
-	sh bench/kernel.sh $(BUILD)
-	sh bench/programs.sh $(BUILD)
+bench: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
+	sh bench/kernel.sh $(TEST_BUILD)
+	sh bench/programs.sh $(TEST_BUILD)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: packages
@@ -113,4 +119,4 @@ sanitize: packages
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -R '^dmorv'
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD)

@@ -2,7 +2,6 @@
 #include "console/unit.h"
 
 #include "console/failure.h"
-#include "console/free_io.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -22,8 +21,7 @@ struct OutputStatement {
 };
 OutputStatement statement_state;
 
-constexpr unsigned char CR = 13;
-constexpr unsigned char LF = 10;
+HeldBackBytes held_back = {{}, 0};
 
 void reset_unit(ConsoleUnit& unit, int handle) {
     unit = ConsoleUnit{};
@@ -53,9 +51,18 @@ LineControl line_control(unsigned char control, bool after_output) {
     }
 }
 
+// Ends the line on the screen that the last record left open.
+void write_line_end() {
+    constexpr unsigned char line_end[] = {CR, LF};
+    write_console_bytes(platform::standard_output, line_end, 2);
+}
+
 // Writes what the buffer holds: a continued line as plain text, otherwise
-// the line control of its first character followed by the rest.
+// the line control of its first character followed by the rest. The
+// characters leave the buffer with this write whether it succeeds or not: a
+// write that fails ends the run, and nothing is written a second time.
 void write_buffer(ConsoleUnit& unit) {
+    unit.DIRTY = false;
     if (unit.CONTINUED) {
         write_console_bytes(unit.handle, unit.buffer, unit.pos);
     } else {
@@ -71,7 +78,6 @@ void place_byte(ConsoleUnit& unit, unsigned char byte) {
         // rest continues the same line.
         write_buffer(unit);
         unit.CONTINUED = true;
-        unit.DIRTY = false;
         unit.pos = 0;
     }
     unit.buffer[unit.pos++] = byte;
@@ -87,12 +93,13 @@ void open_console() {
     reset_unit(units[0], platform::standard_input);
     reset_unit(units[1], platform::standard_output);
     statement_state = {};
-    forget_held_back_input();
+    held_back = {{}, 0};
 }
 
 ConsoleUnit& output_unit() { return shared ? units[0] : units[1]; }
 ConsoleUnit& input_unit() { return units[0]; }
 bool input_is_character_device() { return input_device; }
+HeldBackBytes& held_back_input() { return held_back; }
 
 void write_console_bytes(int handle, const unsigned char* bytes, int count) {
     if (count <= 0) return;
@@ -131,7 +138,6 @@ void end_record() {
     write_buffer(unit);
     unit.AFTER_OUTPUT = true;
     unit.CONTINUED = false;
-    unit.DIRTY = false;
     unit.pos = 0;
     statement_state = {};
 }
@@ -141,8 +147,7 @@ void begin_input_statement() {
     unit.handle = platform::standard_input;
     if (!unit.AFTER_OUTPUT) return;
     if (!unit.CONTINUED) {
-        static const unsigned char line_end[] = {CR, LF};
-        write_console_bytes(platform::standard_output, line_end, 2);
+        write_line_end();
     }
     unit.CONTINUED = false;
     unit.pos = 0;
@@ -154,12 +159,10 @@ void close_console_unit() {
     unit.handle = platform::standard_output;
     if (unit.DIRTY) {
         write_buffer(unit);
-        unit.DIRTY = false;
         unit.pos = 0;
     }
     if (unit.AFTER_OUTPUT) {
-        static const unsigned char line_end[] = {CR, LF};
-        write_console_bytes(platform::standard_output, line_end, 2);
+        write_line_end();
     }
 }
 
