@@ -23,6 +23,13 @@
 #ifndef DMORV_FAKETIME_LIBRARY
 #define DMORV_FAKETIME_LIBRARY "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 #endif
+// The command in front of the program's path that runs it: empty where the
+// machine runs the program itself, an emulator and its options where it
+// does not (the preload then goes to the emulator, which fakes the clock of
+// the program it emulates).
+#ifndef DMORV_PROGRAM_LAUNCHER
+#define DMORV_PROGRAM_LAUNCHER
+#endif
 
 namespace e2e {
 
@@ -96,13 +103,14 @@ private:
 // environment: the program reads none of it, the preload fakes its clock,
 // and TZ makes the local time the faked time itself.
 struct Image {
-    std::string program;
+    std::vector<std::string> command = {DMORV_PROGRAM_LAUNCHER};
     std::unique_ptr<FaketimeState> faketime;
     std::vector<std::string> environment = {"TZ=UTC"};
     std::vector<char*> argv;
     std::vector<char*> envp;
 
-    explicit Image(const Launch& launch) : program(launch.program) {
+    explicit Image(const Launch& launch) {
+        command.push_back(launch.program);
         if (launch.clock.faked) {
             if (access(DMORV_FAKETIME_LIBRARY, R_OK) != 0) {
                 throw std::runtime_error(std::string("libfaketime is missing at ") + DMORV_FAKETIME_LIBRARY +
@@ -113,7 +121,8 @@ struct Image {
             environment.push_back("FAKETIME=" + faketime_value(launch.clock));
             environment.push_back(faketime->variable());
         }
-        argv = {program.data(), nullptr};
+        for (std::string& word : command) argv.push_back(word.data());
+        argv.push_back(nullptr);
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
     }
@@ -193,7 +202,7 @@ bool write_all(int fd, const std::string& bytes) {
         }
     }
     signal(SIGPIPE, SIG_DFL);
-    execve(image.program.c_str(), image.argv.data(), image.envp.data());
+    execve(image.argv[0], image.argv.data(), image.envp.data());
     _exit(127);
 }
 
