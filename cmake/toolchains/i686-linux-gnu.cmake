@@ -8,6 +8,17 @@ set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
 
+# Double arithmetic in SSE2 registers, every operation rounded to a double,
+# rather than the compiler's default x87 code. Measured end to end on the
+# same machine, dmorv32 takes a quarter longer for the same run with x87
+# code and dmorv an eighth: the x87 code moves every value through the
+# register stack and the program's rates would carry that cost. Both ways
+# of carrying intermediates are allowed to the programs; the tests reckon
+# with the arithmetic built. A processor without SSE2 (before the Pentium 4)
+# needs -mfpmath=387 in CMAKE_CXX_FLAGS.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 set(DMORV_TARGET_ROOT /usr/i686-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH ${DMORV_TARGET_ROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

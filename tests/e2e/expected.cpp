@@ -106,6 +106,14 @@ std::string real_field(const Build& build, double value) {
 
 namespace {
 
+// A statement's result as the program stores it: rounded to a double. An
+// x87 register would otherwise carry its 64-bit significand on into the
+// next statement's arithmetic.
+double stored(double value) {
+    volatile double variable = value;
+    return variable;
+}
+
 std::int32_t wrapped_product(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
@@ -120,8 +128,8 @@ double clock_reading(const Build& build, const Clock& clock, int k) {
     const double second = static_cast<double>(now / 100 % 60);
     const double minute = static_cast<double>(now / 6000 % 60);
     const double hour = static_cast<double>(now / 360000);
-    if (build.checked) return (((hour * 3600.0) + (minute * 60.0)) + (hundredth / 100.0)) + second;
-    return (((hundredth / 100.0) + (minute * 60.0)) + (hour * 3600.0)) + second;
+    if (build.checked) return stored((((hour * 3600.0) + (minute * 60.0)) + (hundredth / 100.0)) + second);
+    return stored((((hundredth / 100.0) + (minute * 60.0)) + (hour * 3600.0)) + second);
 }
 
 }  // namespace
@@ -133,12 +141,13 @@ Figures figures(const Build& build, const Clock& clock, std::int32_t inner, std:
         double elapsed = clock_reading(build, clock, 2 * pass + 1) - clock_reading(build, clock, 2 * pass);
         // A pass across midnight counts the whole day that the clock dropped.
         if (elapsed < 0) elapsed += 86400.0;
-        result.elapsed[pass] = elapsed;
-        result.rate[pass] = static_cast<double>(wrapped_product(outer, result.inner[pass])) * 100.0 / elapsed;
+        result.elapsed[pass] = stored(elapsed);
+        result.rate[pass] =
+            stored(static_cast<double>(wrapped_product(outer, result.inner[pass])) * 100.0 / result.elapsed[pass]);
     }
-    result.time_error = result.elapsed[1] - 2.0 * result.elapsed[0];
-    result.rate_error = result.rate[0] - result.rate[1];
-    result.percent_error = result.rate_error * 100.0 / result.rate[1];
+    result.time_error = stored(result.elapsed[1] - 2.0 * result.elapsed[0]);
+    result.rate_error = stored(result.rate[0] - result.rate[1]);
+    result.percent_error = stored(result.rate_error * 100.0 / result.rate[1]);
     return result;
 }
 
