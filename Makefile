@@ -63,7 +63,7 @@ test: packages
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@echo "make test: the native suites passed; make test-all adds:$(TEST_ALL_SUITES)"
+	@echo "make test: the native suites passed; make test-all adds: $(strip $(TEST_ALL_SUITES))"
 
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
