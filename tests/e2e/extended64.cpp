@@ -65,11 +65,10 @@ Extended64::Extended64(double value) {
     scale_ = exponent - 64;
 }
 
-Extended64::Extended64(std::int32_t value) {
+Extended64 Extended64::of_integer(std::int64_t value) {
     const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
-                                             : static_cast<std::uint64_t>(value);
-    *this = rounded(negative, magnitude, 0, false);
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    return rounded(negative, magnitude, 0, false);
 }
 
 Extended64::operator double() const {

@@ -9,6 +9,7 @@
 // through a few operations.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 #if defined(__SIZEOF_INT128__)
@@ -19,7 +20,8 @@ class Extended64 {
 public:
     Extended64() = default;
     Extended64(double value);                 // exact
-    explicit Extended64(std::int32_t value);  // exact
+    template <std::integral Integer>
+    explicit Extended64(Integer value) : Extended64(of_integer(static_cast<std::int64_t>(value))) {}  // exact
     explicit operator double() const;         // the nearest double, ties to even
 
     friend Extended64 operator+(const Extended64& a, const Extended64& b);
@@ -43,6 +45,7 @@ private:
     // bit when `sticky`, rounded to 64 bits. A sticky magnitude has at
     // least 65 bits, so that the rounding sees a guard bit.
     static Extended64 rounded(bool negative, Wide magnitude, int scale, bool sticky);
+    static Extended64 of_integer(std::int64_t value);
     Extended64 negated() const;
 };
 

@@ -64,6 +64,9 @@ TEST(Extended64, RoundsOnceToSixtyFourBitsTiesToEven) {
         {"(2^32 + 1)(2^32 + 3)", Extended64(4294967297.0) * Extended64(4294967299.0), 18446744090889420800.0, 4.0},
         {"7 - 7", Extended64(7.0) - Extended64(7.0), 0.0, 0.0},
         {"-5 as an integer", Extended64(std::int32_t{-5}), -5.0, 0.0},
+        {"-2^31 as an integer", Extended64(std::int32_t{-2147483647 - 1}), -2147483648.0, 0.0},
+        // 2^62 + 1 needs 63 bits: more than a double has, not more than here.
+        {"2^62 + 1 as an integer", Extended64(std::int64_t{4611686018427387905}), 4611686018427387904.0, 1.0},
         // Past the end of the range of doubles, and the exact specials.
         {"2^1000 x 2^100", Extended64(std::ldexp(1.0, 1000)) * Extended64(std::ldexp(1.0, 100)), INFINITY, 0.0},
         {"1 / 0", Extended64(1.0) / Extended64(0.0), INFINITY, 0.0},
