@@ -47,6 +47,10 @@ Clock stepping_clock(int hour, int minute, int second, int step_hundredths) {
     return Clock{true, hour, minute, second, step_hundredths};
 }
 
+Clock stepping_clock(int hour, int minute, int second, int hundredth, int step_hundredths) {
+    return Clock{true, hour, minute, second, step_hundredths, hundredth};
+}
+
 Clock machine_clock() { return Clock{false, 0, 0, 0, 0}; }
 
 std::string faketime_value(const Clock& clock) {
@@ -57,8 +61,8 @@ std::string faketime_value(const Clock& clock) {
     if (clock.step_hundredths == 0) {
         std::snprintf(text, sizeof text, "2026-12-22 %02d:%02d:%02d", clock.hour, clock.minute, clock.second);
     } else {
-        std::snprintf(text, sizeof text, "@2026-12-22 %02d:%02d:%02d i%d.%02d", clock.hour, clock.minute,
-                      clock.second, clock.step_hundredths / 100, clock.step_hundredths % 100);
+        std::snprintf(text, sizeof text, "@2026-12-22 %02d:%02d:%02d.%02d i%d.%02d", clock.hour, clock.minute,
+                      clock.second, clock.hundredth, clock.step_hundredths / 100, clock.step_hundredths % 100);
     }
     return text;
 }
@@ -397,7 +401,9 @@ Result redirected(const Image& image, const Launch& launch, Input input, const s
     const pid_t child = fork();
     if (child < 0) fail("fork");
     if (child == 0) start_child(image, sources);
-    input_end.reset();
+    // A file or pipe on standard input stays open here: the child shares it,
+    // and what the run leaves in it is looked at afterwards.
+    if (input != Input::file && input != Input::pipe) input_end.reset();
     output_end.reset();
     error_end.reset();
 
@@ -408,6 +414,12 @@ Result redirected(const Image& image, const Launch& launch, Input input, const s
     drain(channels, deadline, nullptr);
     reap(child, deadline, result);
     if (output_file) result.out = output_file->contents();
+    if (input == Input::file) result.input_position = static_cast<long>(lseek(input_end.fd, 0, SEEK_CUR));
+    if (input_end.fd >= 0) {
+        char bytes[256];
+        ssize_t got;
+        while ((got = read(input_end.fd, bytes, sizeof bytes)) > 0) result.input_left.append(bytes, static_cast<std::size_t>(got));
+    }
     return result;
 }
 
