@@ -13,9 +13,9 @@ set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
 # same machine, dmorv32 takes a quarter longer for the same run with x87
 # code and dmorv an eighth: the x87 code moves every value through the
 # register stack and the program's rates would carry that cost. Both ways
-# of carrying intermediates are allowed to the programs; the tests reckon
-# with the arithmetic built. A processor without SSE2 (before the Pentium 4)
-# needs -mfpmath=387 in CMAKE_CXX_FLAGS.
+# of carrying intermediates are allowed to the programs; the tests expect
+# this one. A processor without SSE2 (before the Pentium 4) needs
+# -mfpmath=387 in CMAKE_CXX_FLAGS.
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 
