@@ -1,6 +1,12 @@
 # The two commands of the project: `make run` builds and starts dmorv32,
 # `make test` builds everything and runs every test.
+#
+# Each folder keeps one configuration, so that alternating commands never
+# reconfigure and rebuild: $(BUILD) holds the programs alone (what `run`,
+# `all` and `install` need: a compiler and CMake), $(TEST_BUILD) the programs
+# with the test and benchmark suites, $(BUILD)-sanitize the sanitizer build.
 BUILD ?= build
+TEST_BUILD ?= $(BUILD)-test
 # `make install` installs under $(PREFIX), inside $(DESTDIR) when given.
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -22,23 +28,27 @@ DEBIAN_PACKAGES += groff-base
 # which needs file, and the check unpacks it with dpkg-deb.
 DEBIAN_PACKAGES += dpkg-dev file
 
-.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean test-aarch64 test-i686
+.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean \
+	configure-programs configure-tests test-aarch64 test-i686
 
 all: programs
 
-programs:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF $(CMAKE_FLAGS)
+configure-programs:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+
+configure-tests: packages
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
+
+programs: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv
 
-run:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DDMORV_TESTS=OFF
+run: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
 
 # Both programs with their manual pages (and the companion runner, where the
 # tree has it), installed in the usual places under $(PREFIX).
-install:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+install: configure-programs
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
@@ -59,10 +69,9 @@ package-windows:
 packages:
 	@sh tools/debian-packages.sh $(DEBIAN_PACKAGES)
 
-test: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@echo "make test: the native suites passed; make test-all adds: $(strip $(TEST_ALL_SUITES))"
 
 # `make test` and everything heavier, one suite per line; each suite's own
@@ -110,11 +119,10 @@ test-i686:
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
 # change rounds, repetitions, pass length and processor).
-bench: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
-	sh bench/kernel.sh $(BUILD)
-	sh bench/programs.sh $(BUILD)
+bench: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
+	sh bench/kernel.sh $(TEST_BUILD)
+	sh bench/programs.sh $(TEST_BUILD)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: packages
@@ -123,4 +131,4 @@ sanitize: packages
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -R '^dmorv'
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(BUILD)-aarch64 $(BUILD)-i686 $(BUILD)-sanitize
+	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD) $(BUILD)-aarch64 $(BUILD)-i686

@@ -20,9 +20,6 @@
 #include <memory>
 #include <stdexcept>
 
-#ifndef DMORV_FAKETIME_LIBRARY
-#define DMORV_FAKETIME_LIBRARY "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-#endif
 // The command in front of the program's path that runs it: empty where the
 // machine runs the program itself, an emulator and its options where it
 // does not (the preload then goes to the emulator, which fakes the clock of
