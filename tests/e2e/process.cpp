@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 // The command in front of the program's path that runs it: empty where the
@@ -81,7 +82,17 @@ class FaketimeState {
 public:
     FaketimeState() {
         static int runs = 0;
-        const std::string id = std::to_string(getpid()) + "-" + std::to_string(++runs);
+        // A random part as well: a run that was killed leaves its pair behind,
+        // and the machine gives its process id to another process later,
+        // perhaps another test program's.
+        static const std::string tag = [] {
+            std::random_device random;
+            const unsigned long long bits = (static_cast<unsigned long long>(random()) << 32) | random();
+            char text[17];
+            std::snprintf(text, sizeof text, "%016llx", bits);
+            return std::string(text);
+        }();
+        const std::string id = std::to_string(getpid()) + "-" + tag + "-" + std::to_string(++runs);
         semaphore_ = "/dmorv-e2e-sem-" + id;
         memory_ = "/dmorv-e2e-shm-" + id;
         sem_t* semaphore = sem_open(semaphore_.c_str(), O_CREAT | O_EXCL, 0600, 1);
