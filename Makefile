@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 DEBIAN_PACKAGES = cmake g++ make
 DEBIAN_PACKAGES += libgtest-dev libbenchmark-dev faketime
 
-.PHONY: all run test test-all bench sanitize programs packages clean
+.PHONY: all run test test-all bench sanitize programs packages clean fuzz fuzz-build test-fuzz test-sanitize
 
 all: programs
 
@@ -46,11 +46,37 @@ bench: packages
 	sh bench/kernel.sh $(BUILD)
 	sh bench/programs.sh $(BUILD)
 
-# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite, unit and end to end, against both programs built under
+# AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end children
+# preload libfaketime in front of the sanitizer's runtime, which
+# verify_asan_link_order=0 allows. The slow cases are left out.
+SANITIZER_OPTIONS = ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 sanitize: packages
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
-	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -R '^dmorv'
+	cd $(BUILD)-sanitize && $(SANITIZER_OPTIONS) ctest --output-on-failure -j $(JOBS) -LE slow
+	@echo "make sanitize: unit and end-to-end tests passed under the sanitizers (the cases labelled slow were left out)"
+
+TEST_ALL_SUITES += test-sanitize
+test-sanitize: sanitize
+
+# The fuzz targets of tests/fuzz/, built with clang under AddressSanitizer
+# and UndefinedBehaviorSanitizer: `make fuzz` runs each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES = cmake make clang libclang-rt-14-dev
+
+fuzz-build:
+	@sh tools/debian-packages.sh $(FUZZ_PACKAGES)
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_FUZZ=ON -DDMORV_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	sh tests/fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# A smoke run of every fuzz target: a few seconds each, failing on any finding.
+TEST_ALL_SUITES += test-fuzz
+test-fuzz:
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
 
 clean:
 	rm -rf $(BUILD)

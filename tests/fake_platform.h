@@ -28,6 +28,7 @@ struct Script {
     bool output_is_device = false;
     std::deque<Delivery> reads;  // an empty list reads as end of file
     std::vector<int> read_capacities;  // capacity asked by each read
+    std::vector<const unsigned char*> read_buffers;  // where each read was to put its bytes
     std::map<int, std::vector<std::string>> writes;  // every write, per handle
     std::deque<platform::TimeOfDay> clock;
     int clock_readings = 0;

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -94,7 +95,8 @@ private:
 // argv and envp for execve, built before fork so that the child only calls
 // functions that are safe between fork and exec. The child's whole
 // environment: the program reads none of it, the preload fakes its clock,
-// and TZ makes the local time the faked time itself.
+// TZ makes the local time the faked time itself, and the sanitizers' options
+// pass through.
 struct Image {
     std::string program;
     std::unique_ptr<FaketimeState> faketime;
@@ -112,6 +114,12 @@ struct Image {
             environment.push_back(std::string("LD_PRELOAD=") + DMORV_FAKETIME_LIBRARY);
             environment.push_back("FAKETIME=" + faketime_value(launch.clock));
             environment.push_back(faketime->variable());
+        }
+        // Under the sanitizers the children run with the options the tests
+        // were given (libfaketime ahead of the sanitizer's runtime needs
+        // verify_asan_link_order=0).
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
         }
         argv = {program.data(), nullptr};
         for (std::string& entry : environment) envp.push_back(entry.data());
