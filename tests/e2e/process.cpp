@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #ifndef DMORV_FAKETIME_LIBRARY
 #define DMORV_FAKETIME_LIBRARY "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
@@ -99,12 +100,13 @@ private:
 // pass through.
 struct Image {
     std::string program;
+    bool ignore_hangup;
     std::unique_ptr<FaketimeState> faketime;
     std::vector<std::string> environment = {"TZ=UTC"};
     std::vector<char*> argv;
     std::vector<char*> envp;
 
-    explicit Image(const Launch& launch) : program(launch.program) {
+    explicit Image(const Launch& launch) : program(launch.program), ignore_hangup(launch.ignore_hangup) {
         if (launch.clock.faked) {
             if (access(DMORV_FAKETIME_LIBRARY, R_OK) != 0) {
                 throw std::runtime_error(std::string("libfaketime is missing at ") + DMORV_FAKETIME_LIBRARY +
@@ -185,6 +187,34 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
+// Writes bytes into a pipe from a thread of its own while the program reads
+// them, then closes the pipe. A program that ends before reading them all
+// only stops the writing: the thread does not take the pipe's signal.
+class PipeWriter {
+public:
+    PipeWriter(int write_end, const std::string& bytes) : write_end_(write_end), bytes_(bytes) {}
+    PipeWriter(const PipeWriter&) = delete;
+    PipeWriter& operator=(const PipeWriter&) = delete;
+    void start() {
+        thread_ = std::thread([this] {
+            sigset_t pipe_signal;
+            sigemptyset(&pipe_signal);
+            sigaddset(&pipe_signal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+            write_all(write_end_.fd, bytes_);
+            write_end_.reset();
+        });
+    }
+    ~PipeWriter() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    Descriptor write_end_;
+    const std::string& bytes_;
+    std::thread thread_;
+};
+
 // In the child: puts `sources[i]` on standard handle i (-1 leaves the handle
 // closed) and starts the program. The sources are moved above the standard
 // handles first, so that none of them is overwritten before it is used.
@@ -201,6 +231,8 @@ bool write_all(int fd, const std::string& bytes) {
         }
     }
     signal(SIGPIPE, SIG_DFL);
+    // An ignored signal stays ignored across exec, as under nohup.
+    signal(SIGHUP, image.ignore_hangup ? SIG_IGN : SIG_DFL);
     execve(image.program.c_str(), image.argv.data(), image.envp.data());
     _exit(127);
 }
@@ -274,17 +306,19 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
 
     Descriptor input_end;
     std::unique_ptr<TemporaryFile> input_file;
+    std::unique_ptr<PipeWriter> input_writer;
     switch (input) {
     case Input::pipe: {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
-        Descriptor write_end(ends[1]);
         input_end.fd = ends[0];
-        // The bytes are all in the pipe before the program starts.
-        if (fcntl(ends[1], F_GETPIPE_SZ) < static_cast<int>(input_bytes.size())) {
-            throw std::runtime_error("input too large for one pipe buffer");
+        if (fcntl(ends[1], F_GETPIPE_SZ) >= static_cast<int>(input_bytes.size())) {
+            // The bytes are all in the pipe before the program starts.
+            Descriptor write_end(ends[1]);
+            if (!write_all(ends[1], input_bytes)) fail("write to the input pipe");
+        } else {
+            input_writer = std::make_unique<PipeWriter>(ends[1], input_bytes);
         }
-        if (!write_all(ends[1], input_bytes)) fail("write to the input pipe");
         break;
     }
     case Input::file:
@@ -339,6 +373,7 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     input_end.reset();
     output_end.reset();
     error_end.reset();
+    if (input_writer) input_writer->start();
 
     const Deadline deadline = deadline_of(launch);
     std::vector<Channel> channels;
@@ -346,8 +381,64 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     channels.push_back(Channel{error_read_end.fd, &result.err});
     drain(channels, deadline, nullptr);
     reap(child, deadline, result);
+    input_writer.reset();
     if (output_file) result.out = output_file->contents();
     return result;
+}
+
+DepartedReader run_with_departing_reader(const Launch& launch, const std::string& input_bytes,
+                                         std::size_t bytes_taken) {
+    const Image image(launch);
+    DepartedReader departed;
+    Result& result = departed.result;
+
+    const TemporaryFile input_file(input_bytes);
+    Descriptor input_end(open(input_file.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (input_end.fd < 0) fail("open input file");
+
+    int output_ends[2];
+    if (pipe2(output_ends, O_CLOEXEC) != 0) fail("pipe2");
+    Descriptor output_read_end(output_ends[0]);
+    Descriptor output_end(output_ends[1]);
+    // One page of pipe, so full after exactly one page of bytes: writes of
+    // at most a page go in whole or wait.
+    const int page = 4096;
+    if (fcntl(output_end.fd, F_SETPIPE_SZ, page) != page) fail("F_SETPIPE_SZ");
+    if (bytes_taken > static_cast<std::size_t>(page)) throw std::runtime_error("more output than one page");
+    if (!write_all(output_end.fd, std::string(page - bytes_taken, '#'))) fail("fill the output pipe");
+
+    int error_ends[2];
+    if (pipe2(error_ends, O_CLOEXEC) != 0) fail("pipe2");
+    Descriptor error_read_end(error_ends[0]);
+    Descriptor error_end(error_ends[1]);
+
+    const int sources[3] = {input_end.fd, output_end.fd, error_end.fd};
+    const pid_t child = fork();
+    if (child < 0) fail("fork");
+    if (child == 0) start_child(image, sources);
+    input_end.reset();
+    output_end.reset();
+    error_end.reset();
+
+    const Deadline deadline = deadline_of(launch);
+    // The reader goes once the program has filled the pipe.
+    while (std::chrono::steady_clock::now() < deadline) {
+        int queued = 0;
+        if (ioctl(output_read_end.fd, FIONREAD, &queued) != 0) fail("FIONREAD");
+        if (queued == page) {
+            departed.reader_left = true;
+            break;
+        }
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == child)
+            break;  // it ended with room to spare
+        usleep(1000);
+    }
+    output_read_end.reset();
+    drain({Channel{error_read_end.fd, &result.err}}, deadline, nullptr);
+    reap(child, deadline, result);
+    return departed;
 }
 
 namespace {
@@ -405,6 +496,12 @@ Result run_on_terminal(const Launch& launch, const std::vector<Step>& steps) {
             const std::size_t found = result.out.find(step.wait_for, search_from);
             if (found == std::string::npos) return;
             search_from = found + step.wait_for.size();
+            if (step.hang_up) {
+                // The terminal goes away: the program's side is hung up.
+                master.reset();
+                ++result.steps_done;
+                return;
+            }
             // A program that has ended meanwhile gets no more typing.
             if (!write_all(master.fd, step.type)) return;
             ++result.steps_done;
