@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 DEBIAN_PACKAGES = cmake g++ make
 DEBIAN_PACKAGES += libgtest-dev libbenchmark-dev faketime
 
-.PHONY: all run test test-all bench sanitize programs packages clean fuzz fuzz-build test-fuzz test-sanitize
+.PHONY: all run test test-all bench sanitize programs packages clean fuzz fuzz-build test-fuzz test-sanitize tidy test-tidy
 
 all: programs
 
@@ -77,6 +77,19 @@ fuzz: fuzz-build
 TEST_ALL_SUITES += test-fuzz
 test-fuzz:
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
+
+# clang-tidy with the checks of .clang-tidy over every source of the
+# programs, the tests and the benchmarks; any finding fails.
+TIDY_PACKAGES = cmake make clang clang-tidy libgtest-dev libbenchmark-dev
+TIDY_SOURCES = '^$(CURDIR)/(bmarks|console|platform|tests|bench)/'
+
+tidy:
+	@sh tools/debian-packages.sh $(TIDY_PACKAGES)
+	cmake -S . -B $(BUILD)-tidy -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(CMAKE_FLAGS) >/dev/null
+	run-clang-tidy -p $(BUILD)-tidy -quiet -j $(JOBS) $(TIDY_SOURCES) >$(BUILD)-tidy/findings.txt 2>&1 || { grep -A8 -E 'warning:|error:' $(BUILD)-tidy/findings.txt; echo "make tidy: findings above (all of it: $(BUILD)-tidy/findings.txt)"; exit 1; }
+	@echo "make tidy: no findings"
+
+test-tidy: tidy
 
 clean:
 	rm -rf $(BUILD)

@@ -148,7 +148,7 @@ struct ByteOutcome {
     int statement;     // 48: the inner count's read; 50: the outer count's
 };
 
-// What a file holding one byte gives, by the reading rules. The read
+// What a file or pipe holding one byte gives, by the reading rules. The read
 // delivers the byte and a line end is added. Blanks and line ends pass
 // over to the next line, which is the end of the file; a digit, a sign,
 // "#" (the value 0), a comma or a slash (a null value) answer the inner
@@ -170,19 +170,21 @@ ByteOutcome outcome_of_byte(const Build& build, unsigned char byte) {
 TEST_P(Hostile, EveryByteAsTheWholeInput) {
     const Build& build = *GetParam();
     const Clock clock = frozen_clock(10, 0, 0);
-    for (int value = 0; value < 256; ++value) {
-        const auto byte = static_cast<unsigned char>(value);
-        SCOPED_TRACE("the byte " + std::to_string(value));
-        const Result result =
-            run_redirected(Launch{build.program, clock}, Input::file, std::string(1, static_cast<char>(byte)), Output::pipe);
-        ASSERT_FALSE(result.timed_out);
-        const ByteOutcome expected = outcome_of_byte(build, byte);
-        EXPECT_TRUE(result.exited);
-        EXPECT_EQ(result.status, failure_status(build, expected.code));
-        EXPECT_EQ(result.err, failure_report(build, expected.code, expected.statement));
-        // The output unit's last record is a prompt: closing it ends the line.
-        const Reached reached = expected.statement == 48 ? Reached::inner_answer : Reached::outer_answer;
-        EXPECT_EQ(result.out, console_text(build, Dialogue{false, "", ""}, reached, clock, 0, 0) + "\r\n");
+    for (const Input from : {Input::file, Input::pipe}) {
+        for (int value = 0; value < 256; ++value) {
+            const auto byte = static_cast<unsigned char>(value);
+            SCOPED_TRACE("the byte " + std::to_string(value) + (from == Input::file ? " in a file" : " in a pipe"));
+            const std::string input(1, static_cast<char>(byte));
+            const Result result = run_redirected(Launch{build.program, clock}, from, input, Output::pipe);
+            ASSERT_FALSE(result.timed_out);
+            const ByteOutcome expected = outcome_of_byte(build, byte);
+            EXPECT_TRUE(result.exited);
+            EXPECT_EQ(result.status, failure_status(build, expected.code));
+            EXPECT_EQ(result.err, failure_report(build, expected.code, expected.statement));
+            // The output unit's last record is a prompt: closing it ends the line.
+            const Reached reached = expected.statement == 48 ? Reached::inner_answer : Reached::outer_answer;
+            EXPECT_EQ(result.out, console_text(build, Dialogue{false, "", ""}, reached, clock, 0, 0) + "\r\n");
+        }
     }
 }
 
