@@ -293,6 +293,26 @@ Deadline deadline_of(const Launch& launch) {
     return std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeout_seconds);
 }
 
+void open_pipe(Descriptor& read_end, Descriptor& write_end) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
+    read_end.fd = ends[0];
+    write_end.fd = ends[1];
+}
+
+// Starts the program on the three handles given, and closes the parent's
+// copies of them.
+pid_t start_program(const Image& image, Descriptor& input, Descriptor& output, Descriptor& error) {
+    const int sources[3] = {input.fd, output.fd, error.fd};
+    const pid_t child = fork();
+    if (child < 0) fail("fork");
+    if (child == 0) start_child(image, sources);
+    input.reset();
+    output.reset();
+    error.reset();
+    return child;
+}
+
 }  // namespace
 
 Result run_redirected(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
@@ -309,15 +329,14 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     std::unique_ptr<PipeWriter> input_writer;
     switch (input) {
     case Input::pipe: {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
-        input_end.fd = ends[0];
-        if (fcntl(ends[1], F_GETPIPE_SZ) >= static_cast<int>(input_bytes.size())) {
+        Descriptor write_end;
+        open_pipe(input_end, write_end);
+        if (fcntl(write_end.fd, F_GETPIPE_SZ) >= static_cast<int>(input_bytes.size())) {
             // The bytes are all in the pipe before the program starts.
-            Descriptor write_end(ends[1]);
-            if (!write_all(ends[1], input_bytes)) fail("write to the input pipe");
+            if (!write_all(write_end.fd, input_bytes)) fail("write to the input pipe");
         } else {
-            input_writer = std::make_unique<PipeWriter>(ends[1], input_bytes);
+            input_writer = std::make_unique<PipeWriter>(write_end.fd, input_bytes);
+            write_end.fd = -1;  // the writer closes it
         }
         break;
     }
@@ -338,13 +357,9 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     Descriptor output_end;
     std::unique_ptr<TemporaryFile> output_file;
     switch (output) {
-    case Output::pipe: {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
-        output_read_end.fd = ends[0];
-        output_end.fd = ends[1];
+    case Output::pipe:
+        open_pipe(output_read_end, output_end);
         break;
-    }
     case Output::file:
         output_file = std::make_unique<TemporaryFile>("");
         output_end.fd = open(output_file->path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -361,18 +376,10 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
         break;
     }
 
-    int error_ends[2];
-    if (pipe2(error_ends, O_CLOEXEC) != 0) fail("pipe2");
-    Descriptor error_read_end(error_ends[0]);
-    Descriptor error_end(error_ends[1]);
-
-    const int sources[3] = {input_end.fd, output_end.fd, error_end.fd};
-    const pid_t child = fork();
-    if (child < 0) fail("fork");
-    if (child == 0) start_child(image, sources);
-    input_end.reset();
-    output_end.reset();
-    error_end.reset();
+    Descriptor error_read_end;
+    Descriptor error_end;
+    open_pipe(error_read_end, error_end);
+    const pid_t child = start_program(image, input_end, output_end, error_end);
     if (input_writer) input_writer->start();
 
     const Deadline deadline = deadline_of(launch);
@@ -396,10 +403,9 @@ DepartedReader run_with_departing_reader(const Launch& launch, const std::string
     Descriptor input_end(open(input_file.path.c_str(), O_RDONLY | O_CLOEXEC));
     if (input_end.fd < 0) fail("open input file");
 
-    int output_ends[2];
-    if (pipe2(output_ends, O_CLOEXEC) != 0) fail("pipe2");
-    Descriptor output_read_end(output_ends[0]);
-    Descriptor output_end(output_ends[1]);
+    Descriptor output_read_end;
+    Descriptor output_end;
+    open_pipe(output_read_end, output_end);
     // One page of pipe, so full after exactly one page of bytes: writes of
     // at most a page go in whole or wait.
     const int page = 4096;
@@ -407,18 +413,10 @@ DepartedReader run_with_departing_reader(const Launch& launch, const std::string
     if (bytes_taken > static_cast<std::size_t>(page)) throw std::runtime_error("more output than one page");
     if (!write_all(output_end.fd, std::string(page - bytes_taken, '#'))) fail("fill the output pipe");
 
-    int error_ends[2];
-    if (pipe2(error_ends, O_CLOEXEC) != 0) fail("pipe2");
-    Descriptor error_read_end(error_ends[0]);
-    Descriptor error_end(error_ends[1]);
-
-    const int sources[3] = {input_end.fd, output_end.fd, error_end.fd};
-    const pid_t child = fork();
-    if (child < 0) fail("fork");
-    if (child == 0) start_child(image, sources);
-    input_end.reset();
-    output_end.reset();
-    error_end.reset();
+    Descriptor error_read_end;
+    Descriptor error_end;
+    open_pipe(error_read_end, error_end);
+    const pid_t child = start_program(image, input_end, output_end, error_end);
 
     const Deadline deadline = deadline_of(launch);
     // The reader goes once the program has filled the pipe.
@@ -472,10 +470,9 @@ Result run_on_terminal(const Launch& launch, const std::vector<Step>& steps) {
     if (terminal.fd < 0) fail(std::string("open ") + name);
     configure_terminal(terminal.fd);
 
-    int error_ends[2];
-    if (pipe2(error_ends, O_CLOEXEC) != 0) fail("pipe2");
-    Descriptor error_read_end(error_ends[0]);
-    Descriptor error_end(error_ends[1]);
+    Descriptor error_read_end;
+    Descriptor error_end;
+    open_pipe(error_read_end, error_end);
 
     const int sources[3] = {terminal.fd, terminal.fd, error_end.fd};
     const pid_t child = fork();
