@@ -89,6 +89,7 @@ tidy:
 	run-clang-tidy -p $(BUILD)-tidy -quiet -j $(JOBS) $(TIDY_SOURCES) >$(BUILD)-tidy/findings.txt 2>&1 || { grep -A8 -E 'warning:|error:' $(BUILD)-tidy/findings.txt; echo "make tidy: findings above (all of it: $(BUILD)-tidy/findings.txt)"; exit 1; }
 	@echo "make tidy: no findings"
 
+TEST_ALL_SUITES += test-tidy
 test-tidy: tidy
 
 clean:
