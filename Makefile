@@ -1,14 +1,29 @@
 # The two commands of the project: `make run` builds and starts dmorv32,
 # `make test` builds everything and runs every test.
 BUILD ?= build
+# `make install` installs under $(PREFIX), inside $(DESTDIR) when given.
+PREFIX ?= /usr/local
+DESTDIR ?=
+# `make package` builds in a folder of its own, so that the test build keeps
+# its settings.
+PACKAGE_BUILD ?= $(BUILD)-package
+# The Windows programs' build folder, as `make windows` makes it.
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 # What the tests and benchmarks need on a Debian machine, one line per need.
 DEBIAN_PACKAGES = cmake g++ make
 DEBIAN_PACKAGES += libgtest-dev libbenchmark-dev faketime
+# The manual pages are checked with groff; groff-base holds it and the man
+# macros, without the rest of groff's printers and their dependencies.
+DEBIAN_PACKAGES += groff-base
+# The Debian package: CPack finds its dependencies with dpkg-shlibdeps,
+# which needs file, and the check unpacks it with dpkg-deb.
+DEBIAN_PACKAGES += dpkg-dev file
 
-.PHONY: all run test test-all bench sanitize programs packages clean fuzz fuzz-build test-fuzz test-sanitize tidy test-tidy
+.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean
+.PHONY: fuzz fuzz-build test-fuzz test-sanitize tidy test-tidy
 
 all: programs
 
@@ -21,6 +36,27 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
 
+# Both programs with their manual pages (and the companion runner, where the
+# tree has it), installed in the usual places under $(PREFIX).
+install:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, in $(PACKAGE_BUILD)/package/.
+package: packages
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+
+# The Windows zip, in $(WINDOWS_BUILD)/package/: both programs, README.txt
+# and LICENSE.txt. It needs the Windows programs, which `make windows` builds.
+package-windows:
+	@$(MAKE) --no-print-directory -n windows >/dev/null 2>&1 || \
+	    { echo "make package-windows: this tree has no Windows build (make windows)" >&2; exit 1; }
+	$(MAKE) --no-print-directory windows
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+
 packages:
 	@sh tools/debian-packages.sh $(DEBIAN_PACKAGES)
 
@@ -32,10 +68,17 @@ test: packages
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
 TEST_ALL_SUITES =
+TEST_ALL_SUITES += test-package
 
 test-all: test
 	@for suite in $(TEST_ALL_SUITES); do $(MAKE) --no-print-directory $$suite || exit 1; done
 	@echo "make test-all: every suite passed ($(if $(TEST_ALL_SUITES),test $(TEST_ALL_SUITES),test only))"
+
+# The Debian package through lintian, then installed, run and removed with
+# dpkg itself (as root).
+test-package: package
+	@sh tools/debian-packages.sh lintian
+	sh packaging/check-package.sh installed $$(ls $(PACKAGE_BUILD)/package/dmorv_*.deb)
 
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
@@ -93,4 +136,4 @@ TEST_ALL_SUITES += test-tidy
 test-tidy: tidy
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)
