@@ -34,6 +34,10 @@ Clock stepping_clock(int hour, int minute, int second, int step_hundredths) {
     return Clock{true, hour, minute, second, step_hundredths};
 }
 
+Clock stepping_clock(int hour, int minute, int second, int hundredth, int step_hundredths) {
+    return Clock{true, hour, minute, second, step_hundredths, hundredth};
+}
+
 Clock machine_clock() { return Clock{false, 0, 0, 0, 0}; }
 
 std::string faketime_value(const Clock& clock) {
@@ -44,8 +48,8 @@ std::string faketime_value(const Clock& clock) {
     if (clock.step_hundredths == 0) {
         std::snprintf(text, sizeof text, "2026-12-22 %02d:%02d:%02d", clock.hour, clock.minute, clock.second);
     } else {
-        std::snprintf(text, sizeof text, "@2026-12-22 %02d:%02d:%02d i%d.%02d", clock.hour, clock.minute,
-                      clock.second, clock.step_hundredths / 100, clock.step_hundredths % 100);
+        std::snprintf(text, sizeof text, "@2026-12-22 %02d:%02d:%02d.%02d i%d.%02d", clock.hour, clock.minute,
+                      clock.second, clock.hundredth, clock.step_hundredths / 100, clock.step_hundredths % 100);
     }
     return text;
 }
@@ -301,13 +305,12 @@ void open_pipe(Descriptor& read_end, Descriptor& write_end) {
 }
 
 // Starts the program on the three handles given, and closes the parent's
-// copies of them.
+// copies of its output and error handles; the caller decides on the input.
 pid_t start_program(const Image& image, Descriptor& input, Descriptor& output, Descriptor& error) {
     const int sources[3] = {input.fd, output.fd, error.fd};
     const pid_t child = fork();
     if (child < 0) fail("fork");
     if (child == 0) start_child(image, sources);
-    input.reset();
     output.reset();
     error.reset();
     return child;
@@ -380,6 +383,9 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     Descriptor error_end;
     open_pipe(error_read_end, error_end);
     const pid_t child = start_program(image, input_end, output_end, error_end);
+    // A file or pipe on standard input stays open here: the child shares it,
+    // and what the run leaves in it is looked at afterwards.
+    if (input != Input::file && input != Input::pipe) input_end.reset();
     if (input_writer) input_writer->start();
 
     const Deadline deadline = deadline_of(launch);
@@ -388,8 +394,15 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     channels.push_back(Channel{error_read_end.fd, &result.err});
     drain(channels, deadline, nullptr);
     reap(child, deadline, result);
-    input_writer.reset();
     if (output_file) result.out = output_file->contents();
+    if (input == Input::file) result.input_position = static_cast<long>(lseek(input_end.fd, 0, SEEK_CUR));
+    if (input_end.fd >= 0) {
+        // Read to the end of a pipe, which comes once its writer is done.
+        char bytes[256];
+        ssize_t got;
+        while ((got = read(input_end.fd, bytes, sizeof bytes)) > 0) result.input_left.append(bytes, static_cast<std::size_t>(got));
+    }
+    input_writer.reset();
     return result;
 }
 
@@ -417,6 +430,7 @@ DepartedReader run_with_departing_reader(const Launch& launch, const std::string
     Descriptor error_end;
     open_pipe(error_read_end, error_end);
     const pid_t child = start_program(image, input_end, output_end, error_end);
+    input_end.reset();
 
     const Deadline deadline = deadline_of(launch);
     // The reader goes once the program has filled the pipe.

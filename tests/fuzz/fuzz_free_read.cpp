@@ -5,7 +5,8 @@
 // where the scan stands at the end) must be the reference model's.
 //
 // Input layout: one byte of connection flags (bit 0: standard input is a
-// character device; bit 1: standard output is one too), then chunks, each a
+// character device; bit 1: standard output is one too; bit 2: standard
+// input is a regular file, unless it is a device), then chunks, each a
 // length byte and that many bytes (fewer at the end of the input); the
 // length 255 is a failed read instead, and 0 a read that delivers nothing.
 #include <cstddef>
@@ -66,11 +67,14 @@ void expect_equal(const char* what, long long program, long long model) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const reference::Setting setting{checked_build, (data[0] & 1) != 0, (data[0] & 3) == 3};
+    const bool input_device = (data[0] & 1) != 0;
+    const reference::Setting setting{checked_build, input_device, (data[0] & 3) == 3,
+                                     !input_device && (data[0] & 4) != 0};
     const std::deque<reference::Chunk> chunks = chunks_of(data + 1, size - 1);
 
     fake::reset();
     fake::script().input_is_device = setting.input_device;
+    fake::script().input_is_file = setting.regular_file;
     fake::script().output_is_device = (data[0] & 2) != 0;
     for (const reference::Chunk& chunk : chunks) fake::script().reads.push_back({chunk.bytes, chunk.fails});
     console::open_console();

@@ -67,15 +67,29 @@ private:
     }
 
     // What one read of the reader delivers. The checked build keeps the
-    // trailing Ctrl-Z and NUL bytes of each read for the front of the next.
+    // trailing Ctrl-Z and NUL bytes of each read for the front of the next:
+    // in a file, by moving its position back in front of them.
     std::string delivered() {
         if (!setting_.checked_build) return system_read(buffer_size);
         std::string got = carried_ + system_read(buffer_size - static_cast<int>(carried_.size()));
         std::size_t keep = got.size();
         while (keep > 0 && (got[keep - 1] == ctrl_z || got[keep - 1] == '\0')) --keep;
-        carried_ = got.substr(keep);
+        if (setting_.regular_file && keep < got.size()) {
+            give_back(got.substr(keep));
+            carried_.clear();
+        } else {
+            carried_ = got.substr(keep);
+        }
         got.resize(keep);
         return got;
+    }
+
+    void give_back(const std::string& bytes) {
+        if (chunks_.empty() || chunks_.front().fails) {
+            chunks_.push_front({bytes, false});
+        } else {
+            chunks_.front().bytes.insert(0, bytes);
+        }
     }
 
     void read_line() {

@@ -24,6 +24,9 @@ struct Setting {
     bool checked_build;   // reads hold back trailing Ctrl-Z and NUL bytes
     bool input_device;    // standard input is a character device
     bool shared_unit;     // standard output is one too: one unit for both
+    // Standard input is a regular file: held-back bytes go back into it,
+    // in front of what the next read gets, instead of waiting in memory.
+    bool regular_file;
 };
 
 struct Statement {
