@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -468,6 +469,23 @@ void configure_terminal(int terminal) {
     if (tcsetattr(terminal, TCSANOW, &settings) != 0) fail("tcsetattr");
 }
 
+// Waits until the child is blocked in a read of its standard input (or the
+// deadline has passed), as the system shows it in /proc: the number of the
+// call and its first argument, the handle.
+void wait_for_read_of_standard_input(pid_t child, Deadline deadline) {
+    const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+    const std::string path = "/proc/" + std::to_string(child) + "/syscall";
+    while (std::chrono::steady_clock::now() < deadline) {
+        char text[256] = {};
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;  // the child has ended
+        const ssize_t got = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (got > 0 && std::string(text).rfind(reading, 0) == 0) return;
+        usleep(500);
+    }
+}
+
 }  // namespace
 
 Result run_on_terminal(const Launch& launch, const std::vector<Step>& steps) {
@@ -508,7 +526,9 @@ Result run_on_terminal(const Launch& launch, const std::vector<Step>& steps) {
             if (found == std::string::npos) return;
             search_from = found + step.wait_for.size();
             if (step.hang_up) {
-                // The terminal goes away: the program's side is hung up.
+                // The terminal goes away once the program waits in its read
+                // of it: the program's side is hung up.
+                wait_for_read_of_standard_input(child, deadline_of(launch));
                 master.reset();
                 ++result.steps_done;
                 return;

@@ -100,7 +100,7 @@ DepartedReader run_with_departing_reader(const Launch& launch, const std::string
 struct Step {
     std::string wait_for;
     std::string type;
-    bool hang_up = false;  // instead of typing, close the terminal's other side
+    bool hang_up = false;  // instead of typing, close the terminal's other side once the program reads
 };
 
 // The terminal's end-of-input key (VEOF, Ctrl-D).

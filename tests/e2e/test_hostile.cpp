@@ -42,8 +42,18 @@ std::vector<HangUp> hang_ups() {
     };
 }
 
+// The report of the read that the hang-up ends, or the start of it: the
+// system wakes the waiting read before it sends the signal, so the process
+// may begin its report before the signal ends it.
+bool is_start_of_read_report(const Build& build, const std::string& err, int statement) {
+    for (const char* code : {"F6501", "F6500"}) {
+        if (failure_report(build, code, statement).compare(0, err.size(), err) == 0) return true;
+    }
+    return false;
+}
+
 // The system's default action for the hang-up ends the process, as for
-// Ctrl-C: no report, no end of the run.
+// Ctrl-C: no handler, no end of the run.
 TEST_P(Hostile, HangUpEndsTheProcessBySignal) {
     const Build& build = *GetParam();
     for (const HangUp& hang_up : hang_ups()) {
@@ -54,7 +64,7 @@ TEST_P(Hostile, HangUpEndsTheProcessBySignal) {
         EXPECT_EQ(result.steps_done, hang_up.steps.size());
         EXPECT_FALSE(result.exited);
         EXPECT_EQ(result.status, SIGHUP);
-        EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(is_start_of_read_report(build, result.err, hang_up.statement)) << result.err;
         EXPECT_EQ(result.out, console_text(build, Dialogue{true, hang_up.inner_typed, ""}, hang_up.reached, clock, 0, 0));
     }
 }
