@@ -42,9 +42,7 @@ std::vector<HangUp> hang_ups() {
     };
 }
 
-// The report of the read that the hang-up ends, or the start of it: the
-// system wakes the waiting read before it sends the signal, so the process
-// may begin its report before the signal ends it.
+// The report of the read that the hang-up ends, or the start of it.
 bool is_start_of_read_report(const Build& build, const std::string& err, int statement) {
     for (const char* code : {"F6501", "F6500"}) {
         if (failure_report(build, code, statement).compare(0, err.size(), err) == 0) return true;
@@ -53,7 +51,10 @@ bool is_start_of_read_report(const Build& build, const std::string& err, int sta
 }
 
 // The system's default action for the hang-up ends the process, as for
-// Ctrl-C: no handler, no end of the run.
+// Ctrl-C: no handler, no end of the run. The terminal goes while the program
+// waits in its read; the system wakes that read as it sends the signal, so
+// the program may begin its report of the read, or even finish it, before
+// the signal arrives: either ending is the program's.
 TEST_P(Hostile, HangUpEndsTheProcessBySignal) {
     const Build& build = *GetParam();
     for (const HangUp& hang_up : hang_ups()) {
@@ -62,9 +63,15 @@ TEST_P(Hostile, HangUpEndsTheProcessBySignal) {
         const Result result = run_on_terminal(Launch{build.program, clock}, hang_up.steps);
         ASSERT_FALSE(result.timed_out);
         EXPECT_EQ(result.steps_done, hang_up.steps.size());
-        EXPECT_FALSE(result.exited);
-        EXPECT_EQ(result.status, SIGHUP);
         EXPECT_TRUE(is_start_of_read_report(build, result.err, hang_up.statement)) << result.err;
+        if (result.exited) {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_TRUE(result.err == failure_report(build, "F6501", hang_up.statement) ||
+                        result.err == failure_report(build, "F6500", hang_up.statement))
+                << result.err;
+        } else {
+            EXPECT_EQ(result.status, SIGHUP);
+        }
         EXPECT_EQ(result.out, console_text(build, Dialogue{true, hang_up.inner_typed, ""}, hang_up.reached, clock, 0, 0));
     }
 }
