@@ -1,6 +1,12 @@
 # The two commands of the project: `make run` builds and starts dmorv32,
 # `make test` builds everything and runs every test.
+#
+# Each folder keeps one configuration, so that alternating commands never
+# reconfigure and rebuild: $(BUILD) holds the programs alone (what `run`,
+# `all` and `install` need: a compiler and CMake), $(TEST_BUILD) the programs
+# with the test and benchmark suites, $(BUILD)-sanitize the sanitizer build.
 BUILD ?= build
+TEST_BUILD ?= $(BUILD)-test
 # `make install` installs under $(PREFIX), inside $(DESTDIR) when given.
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -22,24 +28,28 @@ DEBIAN_PACKAGES += groff-base
 # which needs file, and the check unpacks it with dpkg-deb.
 DEBIAN_PACKAGES += dpkg-dev file
 
-.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean
+.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean \
+	configure-programs configure-tests
 .PHONY: fuzz fuzz-build test-fuzz test-sanitize tidy test-tidy
 
 all: programs
 
-programs:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF $(CMAKE_FLAGS)
+configure-programs:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+
+configure-tests: packages
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
+
+programs: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv
 
-run:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DDMORV_TESTS=OFF
+run: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
 
 # Both programs with their manual pages (and the companion runner, where the
 # tree has it), installed in the usual places under $(PREFIX).
-install:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+install: configure-programs
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
@@ -60,10 +70,9 @@ package-windows:
 packages:
 	@sh tools/debian-packages.sh $(DEBIAN_PACKAGES)
 
-test: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
@@ -83,11 +92,10 @@ test-package: package
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
 # change rounds, repetitions, pass length and processor).
-bench: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
-	sh bench/kernel.sh $(BUILD)
-	sh bench/programs.sh $(BUILD)
+bench: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
+	sh bench/kernel.sh $(TEST_BUILD)
+	sh bench/programs.sh $(TEST_BUILD)
 
 # The whole suite, unit and end to end, against both programs built under
 # AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end children
@@ -136,4 +144,4 @@ TEST_ALL_SUITES += test-tidy
 test-tidy: tidy
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD)

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fake::reset();
     open_console();
     const FieldValue values[] = {integer_value(integer), integer_value(integer), real_value(real)};
-    write_formatted(record, values, 3);
+    write_formatted(record, values);
     const std::string shown = fake::script().written(platform::standard_output);
 
     char described[64];

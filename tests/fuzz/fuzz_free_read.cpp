@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fake::script().output_is_device = (data[0] & 2) != 0;
     for (const reference::Chunk& chunk : chunks) fake::script().reads.push_back({chunk.bytes, chunk.fails});
     console::open_console();
-    console::register_end_of_run();
+    console::reset_end_of_run_state();
     console::tracking = {};
 
     // The variable's value in front of each statement, so that a null value shows.
@@ -88,8 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = 0;
     try {
         for (int i = 0; i < statements; ++i) {
-            console::write_formatted(i == 0 ? bmarks::records::inner_prompt : bmarks::records::outer_prompt,
-                                     nullptr, 0);
+            if (i == 0) {
+                console::write_formatted(bmarks::records::inner_prompt);
+            } else {
+                console::write_formatted(bmarks::records::outer_prompt);
+            }
             std::int32_t variable = untouched;
             console::read_free_integer(variable);
             values.push_back(variable);
