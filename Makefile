@@ -27,9 +27,12 @@ DEBIAN_PACKAGES += groff-base
 # The Debian package: CPack finds its dependencies with dpkg-shlibdeps,
 # which needs file, and the check unpacks it with dpkg-deb.
 DEBIAN_PACKAGES += dpkg-dev file
+# dmorv-run: its JSON and its options (header-only libraries), and expat,
+# with which its tests read the chart it draws.
+DEBIAN_PACKAGES += nlohmann-json3-dev libcli11-dev libexpat1-dev
 
 .PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean \
-	configure-programs configure-tests
+	configure-programs configure-tests runner test-runner
 .PHONY: fuzz fuzz-build test-fuzz test-sanitize tidy test-tidy
 
 all: programs
@@ -46,6 +49,11 @@ programs: configure-programs
 run: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
+
+# dmorv-run, the companion runner, beside the programs (it needs
+# nlohmann-json3-dev and libcli11-dev; `make test` builds it too).
+runner: packages configure-programs
+	cmake --build $(BUILD) -j $(JOBS) --target dmorv-run
 
 # Both programs with their manual pages (and the companion runner, where the
 # tree has it), installed in the usual places under $(PREFIX).
@@ -78,6 +86,7 @@ test: configure-tests
 # target installs what it needs when it is missing.
 TEST_ALL_SUITES =
 TEST_ALL_SUITES += test-package
+TEST_ALL_SUITES += test-runner
 
 test-all: test
 	@for suite in $(TEST_ALL_SUITES); do $(MAKE) --no-print-directory $$suite || exit 1; done
@@ -88,6 +97,13 @@ test-all: test
 test-package: package
 	@sh tools/debian-packages.sh lintian
 	sh packaging/check-package.sh installed $$(ls $(PACKAGE_BUILD)/package/dmorv_*.deb)
+
+# The runner's quick tests again, its chart now rendered by rsvg-convert
+# (librsvg2-bin, installed here: too heavy for `make test`).
+test-runner: configure-tests
+	@sh tools/debian-packages.sh librsvg2-bin
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target runner_unit runner_program
+	cd $(TEST_BUILD) && DMORV_RUNNER_RENDER=1 ctest --output-on-failure -j $(JOBS) -R '^runner\.' -LE slow
 
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
@@ -130,9 +146,9 @@ test-fuzz:
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
 
 # clang-tidy with the checks of .clang-tidy over every source of the
-# programs, the tests and the benchmarks; any finding fails.
-TIDY_PACKAGES = cmake make clang clang-tidy libgtest-dev libbenchmark-dev
-TIDY_SOURCES = '^$(CURDIR)/(bmarks|console|platform|tests|bench)/'
+# programs, the runner, the tests and the benchmarks; any finding fails.
+TIDY_PACKAGES = cmake make clang clang-tidy libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev libexpat1-dev
+TIDY_SOURCES = '^$(CURDIR)/(bmarks|console|platform|runner|tests|bench)/'
 
 tidy:
 	@sh tools/debian-packages.sh $(TIDY_PACKAGES)
