@@ -33,6 +33,7 @@ DEBIAN_PACKAGES += nlohmann-json3-dev libcli11-dev libexpat1-dev
 
 .PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean \
 	configure-programs configure-tests runner test-runner test-aarch64 test-i686
+.PHONY: fuzz fuzz-build test-fuzz test-sanitize tidy test-tidy
 
 all: programs
 
@@ -140,11 +141,51 @@ bench: configure-tests
 	sh bench/kernel.sh $(TEST_BUILD)
 	sh bench/programs.sh $(TEST_BUILD)
 
-# The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite, unit and end to end, against both programs built under
+# AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end children
+# preload libfaketime in front of the sanitizer's runtime, which
+# verify_asan_link_order=0 allows. The slow cases are left out.
+SANITIZER_OPTIONS = ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 sanitize: packages
 	cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
-	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -R '^dmorv'
+	cd $(BUILD)-sanitize && $(SANITIZER_OPTIONS) ctest --output-on-failure -j $(JOBS) -LE slow
+	@echo "make sanitize: unit and end-to-end tests passed under the sanitizers (the cases labelled slow were left out)"
+
+TEST_ALL_SUITES += test-sanitize
+test-sanitize: sanitize
+
+# The fuzz targets of tests/fuzz/, built with clang under AddressSanitizer
+# and UndefinedBehaviorSanitizer: `make fuzz` runs each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+FUZZ_PACKAGES = cmake make clang libclang-rt-14-dev
+
+fuzz-build:
+	@sh tools/debian-packages.sh $(FUZZ_PACKAGES)
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_FUZZ=ON -DDMORV_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	sh tests/fuzz/run.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# A smoke run of every fuzz target: a few seconds each, failing on any finding.
+TEST_ALL_SUITES += test-fuzz
+test-fuzz:
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
+
+# clang-tidy with the checks of .clang-tidy over every source of the
+# programs, the runner, the tests and the benchmarks; any finding fails.
+TIDY_PACKAGES = cmake make clang clang-tidy libgtest-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev libexpat1-dev
+TIDY_SOURCES = '^$(CURDIR)/(bmarks|console|platform|runner|tests|bench)/'
+
+tidy:
+	@sh tools/debian-packages.sh $(TIDY_PACKAGES)
+	cmake -S . -B $(BUILD)-tidy -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON $(CMAKE_FLAGS) >/dev/null
+	run-clang-tidy -p $(BUILD)-tidy -quiet -j $(JOBS) $(TIDY_SOURCES) >$(BUILD)-tidy/findings.txt 2>&1 || { grep -A8 -E 'warning:|error:' $(BUILD)-tidy/findings.txt; echo "make tidy: findings above (all of it: $(BUILD)-tidy/findings.txt)"; exit 1; }
+	@echo "make tidy: no findings"
+
+TEST_ALL_SUITES += test-tidy
+test-tidy: tidy
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD) $(BUILD)-aarch64 $(BUILD)-i686
+	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD) $(BUILD)-aarch64 $(BUILD)-i686 $(BUILD)-fuzz $(BUILD)-tidy

@@ -72,7 +72,7 @@ template <typename Start, typename Step>
 void run_part(benchmark::State& state, std::int32_t count, Start start, Step step) {
     set_constants();
     bench::set_kernel_counts();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         start();
         for (std::int32_t i = 0; i < count; ++i) step(i);
     }
@@ -291,7 +291,7 @@ void store_reload(benchmark::State& state) {
 template <double (*function)(double)>
 void back_to_back(benchmark::State& state, const std::vector<double>* arguments) {
     set_constants();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         for (const double argument : *arguments) {
             V.result = function(argument);
             hold();
@@ -305,7 +305,7 @@ void back_to_back(benchmark::State& state, const std::vector<double>* arguments)
 template <double (*function)(double)>
 void chained(benchmark::State& state, const std::vector<double>* arguments) {
     set_constants();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         double result = 0.0;
         for (const double argument : *arguments) {
             result = function(argument + result * 0.0);

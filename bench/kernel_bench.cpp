@@ -11,7 +11,7 @@ using bmarks::MAIN;
 
 void outer_iteration(benchmark::State& state) {
     MAIN.INNER = static_cast<std::int32_t>(state.range(0));
-    for (auto _ : state) bmarks::outer_iteration();
+    for ([[maybe_unused]] auto _ : state) bmarks::outer_iteration();
     bench::report_steps(state, 1);
 }
 
@@ -21,7 +21,7 @@ void outer_iteration(benchmark::State& state) {
 template <typename Module>
 void run_module(benchmark::State& state, const std::int32_t& count, Module module) {
     bench::set_kernel_counts();
-    for (auto _ : state) module();
+    for ([[maybe_unused]] auto _ : state) module();
     bench::report_steps(state, count);
 }
 

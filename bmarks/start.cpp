@@ -47,7 +47,7 @@ constinit const console::BuildRules console::build_rules =
 namespace bmarks {
 
 // Far more stack than the program's fixed, shallow call depth can use.
-constexpr std::uintptr_t stack_reserve = 1024 * 1024;
+constexpr std::uintptr_t stack_reserve = std::uintptr_t{1024} * 1024;
 std::uintptr_t stack_lower_limit = 0;
 
 [[noreturn]] void run_program() {

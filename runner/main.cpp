@@ -82,7 +82,7 @@ ProgramInfo resolve_program(const std::string& asked) {
 }
 
 std::vector<int> processors_for(const std::string& copies) {
-    const std::vector<int> usable = usable_processors();
+    std::vector<int> usable = usable_processors();
     if (copies == "all") return usable;
     const long long count = positive_count("--copies", copies);
     if (count > static_cast<long long>(usable.size())) {

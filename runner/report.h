@@ -56,7 +56,7 @@ public:
     Report finish();
 
 private:
-    void read_line(const std::string& line, double seconds);
+    void read_line(const std::string& text, double seconds);
     Report report_;
     std::string line_;
     double line_started_ = -1;

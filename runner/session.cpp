@@ -44,7 +44,7 @@ std::vector<std::string> problems_of(const Report& report, const Ending& ending,
         }
         const Pass& pass = report.passes[i];
         const long long inner = i == 0 ? counts.inner : counts.inner * 2;
-        if ((pass.number && *pass.number != static_cast<long long>(i + 1)) ||
+        if ((pass.number && *pass.number != static_cast<long long>(i) + 1) ||
             (pass.outer && *pass.outer != counts.outer) || (pass.inner && *pass.inner != inner)) {
             problems.push_back(pass_name(i) + " ran other counts than those given");
         }

@@ -43,6 +43,7 @@ bool is_character_device(int handle) {
 
 int read_bytes(int, unsigned char* buffer, int capacity) {
     fake::current.read_capacities.push_back(capacity);
+    fake::current.read_buffers.push_back(buffer);
     fake::last_read.clear();
     if (fake::current.reads.empty()) return 0;
     fake::Delivery& next = fake::current.reads.front();

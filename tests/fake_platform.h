@@ -32,6 +32,7 @@ struct Script {
     std::vector<int> position_moves;  // bytes moved back, by each move that was made
     std::deque<Delivery> reads;  // an empty list reads as end of file
     std::vector<int> read_capacities;  // capacity asked by each read
+    std::vector<const unsigned char*> read_buffers;  // where each read was to put its bytes
     std::map<int, std::vector<std::string>> writes;  // every write, per handle
     std::deque<platform::TimeOfDay> clock;
     int clock_readings = 0;

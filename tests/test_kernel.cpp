@@ -4,10 +4,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bmarks/checked.h"
 #include "bmarks/kernel.h"
@@ -173,17 +175,36 @@ TEST(OuterIteration, CallsEachStandardFunctionAsOftenAsTheFormulasApplyIt) {
     }
 }
 
+// The bits of every variable of the kernel's state, member by member (the
+// padding between members holds nothing of it): doubles compare bit for
+// bit, so that a different zero or NaN shows.
+std::uint64_t bits_of(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t bits_of(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+
+std::vector<std::uint64_t> state_bits() {
+    const bmarks::KernelState& S = KERNEL_STATE;
+    const bmarks::MainProgram& M = MAIN;
+    const bmarks::ProcedureVariables& P = PROCEDURES;
+    return {
+        bits_of(S.T1), bits_of(S.T2), bits_of(S.T3), bits_of(S.E1[0]), bits_of(S.E1[1]), bits_of(S.E1[2]),
+        bits_of(S.E1[3]), bits_of(S.J), bits_of(S.K), bits_of(S.L),
+        bits_of(M.NPASS), bits_of(M.MAX_PASS), bits_of(M.INNER), bits_of(M.OUTER), bits_of(M.KOUNT),
+        bits_of(M.ISAVE), bits_of(M.N2), bits_of(M.N3), bits_of(M.N4), bits_of(M.N6), bits_of(M.N7),
+        bits_of(M.N8), bits_of(M.N9), bits_of(M.N11), bits_of(M.I), bits_of(M.BEGIN_TIME),
+        bits_of(M.END_TIME), bits_of(M.DIF_TIME), bits_of(M.KILOMORV), bits_of(M.DIF_SAVE),
+        bits_of(M.MORV_SAVE), bits_of(M.ERROR), bits_of(M.MORV_ERR), bits_of(M.PERCENT_ERR), bits_of(M.X),
+        bits_of(M.Y), bits_of(M.Z),
+        bits_of(P.SUB1_I), bits_of(P.SUB2_X1), bits_of(P.SUB2_Y1),
+    };
+}
+
 TEST(OuterIteration, EverySecondIterationComputesBitForBitTheSameState) {
     for (std::int32_t inner : {1, 3}) {
         SCOPED_TRACE(inner);
         run_outer_iteration(inner);
-        const bmarks::KernelState state = KERNEL_STATE;
-        const bmarks::MainProgram main = MAIN;
-        const bmarks::ProcedureVariables procedures = PROCEDURES;
+        const std::vector<std::uint64_t> after_first = state_bits();
         bmarks::outer_iteration();
-        EXPECT_EQ(std::memcmp(&state, &KERNEL_STATE, sizeof state), 0);
-        EXPECT_EQ(std::memcmp(&main, &MAIN, sizeof main), 0);
-        EXPECT_EQ(std::memcmp(&procedures, &PROCEDURES, sizeof procedures), 0);
+        EXPECT_EQ(state_bits(), after_first);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,12 +15,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 // The command in front of the program's path that runs it: empty where the
 // machine runs the program itself, an emulator and its options where it
@@ -121,7 +124,8 @@ private:
 // argv and envp for execve, built before fork so that the child only calls
 // functions that are safe between fork and exec. The child's whole
 // environment: the program reads none of it, the preload fakes its clock,
-// and TZ makes the local time the faked time itself.
+// and TZ makes the local time the faked time itself; the sanitizers' options
+// pass through.
 //
 // An emulator reads the clock itself while it starts, before the program
 // does, and libfaketime would step a stepping clock at each of those
@@ -130,12 +134,13 @@ private:
 // program does not read.
 struct Image {
     std::vector<std::string> command = {DMORV_PROGRAM_LAUNCHER};
+    bool ignore_hangup;
     std::unique_ptr<FaketimeState> faketime;
     std::vector<std::string> environment = {"TZ=UTC"};
     std::vector<char*> argv;
     std::vector<char*> envp;
 
-    Image(const Launch& launch, int emulator_readings) {
+    Image(const Launch& launch, int emulator_readings) : ignore_hangup(launch.ignore_hangup) {
         const bool emulated = command.size() > 0;
         command.push_back(launch.program);
         if (launch.clock.faked) {
@@ -151,6 +156,12 @@ struct Image {
                 environment.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
                 environment.push_back("FAKETIME_START_AFTER_NUMCALLS=" + std::to_string(emulator_readings));
             }
+        }
+        // Under the sanitizers the children run with the options the tests
+        // were given (libfaketime ahead of the sanitizer's runtime needs
+        // verify_asan_link_order=0).
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
         }
         for (std::string& word : command) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -217,6 +228,34 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
+// Writes bytes into a pipe from a thread of its own while the program reads
+// them, then closes the pipe. A program that ends before reading them all
+// only stops the writing: the thread does not take the pipe's signal.
+class PipeWriter {
+public:
+    PipeWriter(int write_end, const std::string& bytes) : write_end_(write_end), bytes_(bytes) {}
+    PipeWriter(const PipeWriter&) = delete;
+    PipeWriter& operator=(const PipeWriter&) = delete;
+    void start() {
+        thread_ = std::thread([this] {
+            sigset_t pipe_signal;
+            sigemptyset(&pipe_signal);
+            sigaddset(&pipe_signal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+            write_all(write_end_.fd, bytes_);
+            write_end_.reset();
+        });
+    }
+    ~PipeWriter() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    Descriptor write_end_;
+    const std::string& bytes_;
+    std::thread thread_;
+};
+
 // In the child: puts `sources[i]` on standard handle i (-1 leaves the handle
 // closed) and starts the program. The sources are moved above the standard
 // handles first, so that none of them is overwritten before it is used.
@@ -233,6 +272,8 @@ bool write_all(int fd, const std::string& bytes) {
         }
     }
     signal(SIGPIPE, SIG_DFL);
+    // An ignored signal stays ignored across exec, as under nohup.
+    signal(SIGHUP, image.ignore_hangup ? SIG_IGN : SIG_DFL);
     execve(image.argv[0], image.argv.data(), image.envp.data());
     _exit(127);
 }
@@ -293,6 +334,25 @@ Deadline deadline_of(const Launch& launch) {
     return std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeout_seconds);
 }
 
+void open_pipe(Descriptor& read_end, Descriptor& write_end) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
+    read_end.fd = ends[0];
+    write_end.fd = ends[1];
+}
+
+// Starts the program on the three handles given, and closes the parent's
+// copies of its output and error handles; the caller decides on the input.
+pid_t start_program(const Image& image, Descriptor& input, Descriptor& output, Descriptor& error) {
+    const int sources[3] = {input.fd, output.fd, error.fd};
+    const pid_t child = fork();
+    if (child < 0) fail("fork");
+    if (child == 0) start_child(image, sources);
+    output.reset();
+    error.reset();
+    return child;
+}
+
 Result redirected(const Image& image, const Launch& launch, Input input, const std::string& input_bytes,
                   Output output);
 
@@ -347,17 +407,18 @@ Result redirected(const Image& image, const Launch& launch, Input input, const s
 
     Descriptor input_end;
     std::unique_ptr<TemporaryFile> input_file;
+    std::unique_ptr<PipeWriter> input_writer;
     switch (input) {
     case Input::pipe: {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
-        Descriptor write_end(ends[1]);
-        input_end.fd = ends[0];
-        // The bytes are all in the pipe before the program starts.
-        if (fcntl(ends[1], F_GETPIPE_SZ) < static_cast<int>(input_bytes.size())) {
-            throw std::runtime_error("input too large for one pipe buffer");
+        Descriptor write_end;
+        open_pipe(input_end, write_end);
+        if (fcntl(write_end.fd, F_GETPIPE_SZ) >= static_cast<int>(input_bytes.size())) {
+            // The bytes are all in the pipe before the program starts.
+            if (!write_all(write_end.fd, input_bytes)) fail("write to the input pipe");
+        } else {
+            input_writer = std::make_unique<PipeWriter>(write_end.fd, input_bytes);
+            write_end.fd = -1;  // the writer closes it
         }
-        if (!write_all(ends[1], input_bytes)) fail("write to the input pipe");
         break;
     }
     case Input::file:
@@ -377,13 +438,9 @@ Result redirected(const Image& image, const Launch& launch, Input input, const s
     Descriptor output_end;
     std::unique_ptr<TemporaryFile> output_file;
     switch (output) {
-    case Output::pipe: {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
-        output_read_end.fd = ends[0];
-        output_end.fd = ends[1];
+    case Output::pipe:
+        open_pipe(output_read_end, output_end);
         break;
-    }
     case Output::file:
         output_file = std::make_unique<TemporaryFile>("");
         output_end.fd = open(output_file->path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -400,20 +457,14 @@ Result redirected(const Image& image, const Launch& launch, Input input, const s
         break;
     }
 
-    int error_ends[2];
-    if (pipe2(error_ends, O_CLOEXEC) != 0) fail("pipe2");
-    Descriptor error_read_end(error_ends[0]);
-    Descriptor error_end(error_ends[1]);
-
-    const int sources[3] = {input_end.fd, output_end.fd, error_end.fd};
-    const pid_t child = fork();
-    if (child < 0) fail("fork");
-    if (child == 0) start_child(image, sources);
+    Descriptor error_read_end;
+    Descriptor error_end;
+    open_pipe(error_read_end, error_end);
+    const pid_t child = start_program(image, input_end, output_end, error_end);
     // A file or pipe on standard input stays open here: the child shares it,
     // and what the run leaves in it is looked at afterwards.
     if (input != Input::file && input != Input::pipe) input_end.reset();
-    output_end.reset();
-    error_end.reset();
+    if (input_writer) input_writer->start();
 
     const Deadline deadline = deadline_of(launch);
     std::vector<Channel> channels;
@@ -424,12 +475,65 @@ Result redirected(const Image& image, const Launch& launch, Input input, const s
     if (output_file) result.out = output_file->contents();
     if (input == Input::file) result.input_position = static_cast<long>(lseek(input_end.fd, 0, SEEK_CUR));
     if (input_end.fd >= 0) {
+        // Read to the end of a pipe, which comes once its writer is done.
         char bytes[256];
         ssize_t got;
         while ((got = read(input_end.fd, bytes, sizeof bytes)) > 0) result.input_left.append(bytes, static_cast<std::size_t>(got));
     }
+    input_writer.reset();
     return result;
 }
+
+}  // namespace
+
+DepartedReader run_with_departing_reader(const Launch& launch, const std::string& input_bytes,
+                                         std::size_t bytes_taken) {
+    const Image image(launch, emulator_readings());
+    DepartedReader departed;
+    Result& result = departed.result;
+
+    const TemporaryFile input_file(input_bytes);
+    Descriptor input_end(open(input_file.path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (input_end.fd < 0) fail("open input file");
+
+    Descriptor output_read_end;
+    Descriptor output_end;
+    open_pipe(output_read_end, output_end);
+    // One page of pipe, so full after exactly one page of bytes: writes of
+    // at most a page go in whole or wait.
+    const int page = 4096;
+    if (fcntl(output_end.fd, F_SETPIPE_SZ, page) != page) fail("F_SETPIPE_SZ");
+    if (bytes_taken > static_cast<std::size_t>(page)) throw std::runtime_error("more output than one page");
+    if (!write_all(output_end.fd, std::string(page - bytes_taken, '#'))) fail("fill the output pipe");
+
+    Descriptor error_read_end;
+    Descriptor error_end;
+    open_pipe(error_read_end, error_end);
+    const pid_t child = start_program(image, input_end, output_end, error_end);
+    input_end.reset();
+
+    const Deadline deadline = deadline_of(launch);
+    // The reader goes once the program has filled the pipe.
+    while (std::chrono::steady_clock::now() < deadline) {
+        int queued = 0;
+        if (ioctl(output_read_end.fd, FIONREAD, &queued) != 0) fail("FIONREAD");
+        if (queued == page) {
+            departed.reader_left = true;
+            break;
+        }
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == child)
+            break;  // it ended with room to spare
+        usleep(1000);
+    }
+    output_read_end.reset();
+    drain({Channel{error_read_end.fd, &result.err}}, deadline, nullptr);
+    reap(child, deadline, result);
+    return departed;
+}
+
+namespace {
 
 // The terminal of a person at a console: lines are edited by the terminal
 // and delivered on Enter, typed characters are echoed, LF goes out as LF.
@@ -442,6 +546,23 @@ void configure_terminal(int terminal) {
     settings.c_cc[VEOF] = end_of_input_key;
     settings.c_cc[VSUSP] = _POSIX_VDISABLE;
     if (tcsetattr(terminal, TCSANOW, &settings) != 0) fail("tcsetattr");
+}
+
+// Waits until the child is blocked in a read of its standard input (or the
+// deadline has passed), as the system shows it in /proc: the number of the
+// call and its first argument, the handle.
+void wait_for_read_of_standard_input(pid_t child, Deadline deadline) {
+    const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+    const std::string path = "/proc/" + std::to_string(child) + "/syscall";
+    while (std::chrono::steady_clock::now() < deadline) {
+        char text[256] = {};
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;  // the child has ended
+        const ssize_t got = read(fd, text, sizeof text - 1);
+        close(fd);
+        if (got > 0 && std::string(text).rfind(reading, 0) == 0) return;
+        usleep(500);
+    }
 }
 
 }  // namespace
@@ -460,10 +581,9 @@ Result run_on_terminal(const Launch& launch, const std::vector<Step>& steps) {
     if (terminal.fd < 0) fail(std::string("open ") + name);
     configure_terminal(terminal.fd);
 
-    int error_ends[2];
-    if (pipe2(error_ends, O_CLOEXEC) != 0) fail("pipe2");
-    Descriptor error_read_end(error_ends[0]);
-    Descriptor error_end(error_ends[1]);
+    Descriptor error_read_end;
+    Descriptor error_end;
+    open_pipe(error_read_end, error_end);
 
     const int sources[3] = {terminal.fd, terminal.fd, error_end.fd};
     const pid_t child = fork();
@@ -484,6 +604,14 @@ Result run_on_terminal(const Launch& launch, const std::vector<Step>& steps) {
             const std::size_t found = result.out.find(step.wait_for, search_from);
             if (found == std::string::npos) return;
             search_from = found + step.wait_for.size();
+            if (step.hang_up) {
+                // The terminal goes away once the program waits in its read
+                // of it: the program's side is hung up.
+                wait_for_read_of_standard_input(child, deadline_of(launch));
+                master.reset();
+                ++result.steps_done;
+                return;
+            }
             // A program that has ended meanwhile gets no more typing.
             if (!write_all(master.fd, step.type)) return;
             ++result.steps_done;

@@ -73,11 +73,26 @@ struct Launch {
     std::string program;
     Clock clock;
     int timeout_seconds = 20;
+    bool ignore_hangup = false;  // started with the hang-up signal ignored
 };
 
 // Runs the program with standard input and output connected as given;
-// standard error is always a pipe of its own.
+// standard error is always a pipe of its own. Input for a pipe that is
+// larger than the pipe's buffer is written while the program reads it.
 Result run_redirected(const Launch& launch, Input input, const std::string& input_bytes, Output output);
+
+// Runs the program with standard input from a file and standard output a
+// pipe whose reader takes exactly `bytes_taken` bytes of the output and then
+// goes: the pipe is shrunk to one page and filled up front so that the
+// program's output after those bytes no longer fits, and the reader closes
+// its end once the pipe is full (`reader_left` says it was), so that every
+// later write finds no reader. `out` stays empty.
+struct DepartedReader {
+    Result result;
+    bool reader_left = false;
+};
+DepartedReader run_with_departing_reader(const Launch& launch, const std::string& input_bytes,
+                                         std::size_t bytes_taken);
 
 // One expect-style step of a terminal session: wait until `wait_for` has
 // appeared on the terminal (after the previous step's text), then type
@@ -85,6 +100,7 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
 struct Step {
     std::string wait_for;
     std::string type;
+    bool hang_up = false;  // instead of typing, close the terminal's other side once the program reads
 };
 
 // The terminal's end-of-input key (VEOF, Ctrl-D).

@@ -213,7 +213,7 @@ std::string recorded_benchmark(const Folder& folder) {
     std::ofstream(folder / "part1") << report.substr(0, first);
     std::ofstream(folder / "part2") << report.substr(first, second - first);
     std::ofstream(folder / "part3") << report.substr(second);
-    const std::string program = folder / "recorded";
+    std::string program = folder / "recorded";
     std::ofstream(program) << "#!/bin/sh\n"
                               "if ! read inner; then\n"
                               "  printf '\\r\\nNumber of inner loops (suggest more than 3):  \\r\\n'\n"
