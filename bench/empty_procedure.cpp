@@ -1,10 +1,6 @@
 #include "bench/empty_procedure.h"
 
-#if defined(__clang__)
-#define GENUINE_CALL [[gnu::noinline]]
-#else
-#define GENUINE_CALL [[gnu::noipa]]
-#endif
+#include "bmarks/compiler.h"
 
 namespace bench {
 

@@ -21,19 +21,20 @@
 #include "bench/kernel_arguments.h"
 #include "bench/suite.h"
 #include "bmarks/checked.h"
+#include "bmarks/compiler.h"
 
 namespace {
 
 using bmarks::MAIN;
 
 // The barrier that separates the kernel's statements.
-inline void hold() { __asm__ volatile("" ::: "memory"); }
+inline void hold() { compiler::memory_barrier(); }
 
 // An integer operation that the compiler must perform as written: it may
 // not merge it with the operations around it.
 inline std::int32_t performed(std::uint32_t value) {
     std::int32_t result = static_cast<std::int32_t>(value);
-    __asm__("" : "+r"(result));
+    compiler::opaque(result);
     return result;
 }
 inline std::int32_t add(std::int32_t a, std::int32_t b) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bmarks/compiler.h"
 #include "bmarks/switch.h"
 #include "console/failure.h"
 #include "console/tracking.h"
@@ -24,7 +25,7 @@ inline constexpr const char* source_file_name = "DMORV.CPP";
 // The checked build also records the statement number.
 inline void statement(std::int16_t number) {
     if constexpr (checked_build) console::tracking.statement = number;
-    __asm__ volatile("" ::: "memory");
+    compiler::memory_barrier();
 }
 
 // Entry of a routine and return from a call: the current source file is set
@@ -34,10 +35,9 @@ inline void enter(std::int16_t number) {
     using State = console::TrackingState;
     constexpr bool one_store = sizeof(State) == 16 && offsetof(State, statement) == 8 && sizeof(void*) == 8;
     if constexpr (checked_build && one_store) {
-        using Halves [[gnu::vector_size(16)]] = std::uint64_t;
-        const Halves state = {reinterpret_cast<std::uintptr_t>(source_file_name), static_cast<std::uint32_t>(number)};
+        const compiler::WordPair state = {reinterpret_cast<std::uintptr_t>(source_file_name), static_cast<std::uint32_t>(number)};
         std::memcpy(static_cast<void*>(&console::tracking), &state, sizeof state);
-        __asm__ volatile("" ::: "memory");
+        compiler::memory_barrier();
     } else {
         if constexpr (checked_build) console::tracking.source_file = source_file_name;
         statement(number);
@@ -56,14 +56,14 @@ inline void leave() { statement(0); }
 // it (it would turn L x K - (L - J) x K into J x K and skip two of them).
 inline std::int32_t performed(std::uint32_t result) {
     auto value = static_cast<std::int32_t>(result);
-    __asm__("" : "+r"(value));
+    compiler::opaque(value);
     return value;
 }
 
 inline std::int32_t int_add(std::int32_t a, std::int32_t b) {
     if constexpr (checked_build) {
         std::int32_t sum;
-        if (__builtin_add_overflow(a, b, &sum)) integer_overflow();
+        if (compiler::add_overflows(a, b, sum)) integer_overflow();
         return sum;
     } else {
         return performed(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
@@ -73,7 +73,7 @@ inline std::int32_t int_add(std::int32_t a, std::int32_t b) {
 inline std::int32_t int_sub(std::int32_t a, std::int32_t b) {
     if constexpr (checked_build) {
         std::int32_t difference;
-        if (__builtin_sub_overflow(a, b, &difference)) integer_overflow();
+        if (compiler::sub_overflows(a, b, difference)) integer_overflow();
         return difference;
     } else {
         return performed(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
@@ -85,7 +85,7 @@ inline std::int32_t int_sub(std::int32_t a, std::int32_t b) {
 inline std::int32_t int_mul(std::int32_t a, std::int32_t b) {
     if constexpr (checked_build) {
         std::int32_t product;
-        if (__builtin_mul_overflow(a, b, &product)) integer_overflow();
+        if (compiler::mul_overflows(a, b, product)) integer_overflow();
         if (product == INT32_MIN) integer_overflow();
         return product;
     } else {
@@ -110,9 +110,9 @@ extern std::uintptr_t stack_lower_limit;
 
 // The checked build tests at every routine's entry that its frame lies
 // above the stack's lower limit.
-[[gnu::always_inline]] inline void check_stack() {
+ALWAYS_INLINE inline void check_stack() {
     if constexpr (checked_build) {
-        if (reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < stack_lower_limit)
+        if (compiler::frame_address() < stack_lower_limit)
             console::report_failure(console::Failure::stack_overflow);
     }
 }

@@ -13,9 +13,10 @@
 #include <cstdint>
 
 #include "bmarks/checked.h"
+#include "bmarks/compiler.h"
 #include "bmarks/kernel.h"
 
-#define KERNEL_STEP [[gnu::always_inline]] inline
+#define KERNEL_STEP ALWAYS_INLINE inline
 
 namespace bmarks {
 

@@ -2,13 +2,8 @@
 // are kept out of line, so that every module iteration makes a genuine call
 // with its arguments passed by reference.
 #include "bmarks/checked.h"
+#include "bmarks/compiler.h"
 #include "bmarks/kernel.h"
-
-#if defined(__clang__)
-#define GENUINE_CALL [[gnu::noinline]]
-#else
-#define GENUINE_CALL [[gnu::noipa]]
-#endif
 
 namespace bmarks {
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "bmarks/checked.h"
+#include "bmarks/compiler.h"
 #include "bmarks/program.h"
 #include "console/failure.h"
 #include "console/unit.h"
@@ -15,7 +16,7 @@ std::uintptr_t stack_lower_limit = 0;
 
 [[noreturn]] void run_program() {
     platform::start_process();
-    stack_lower_limit = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) - stack_reserve;
+    stack_lower_limit = compiler::frame_address() - stack_reserve;
     if constexpr (checked_build) {
         if (!platform::floating_point_unit_present())
             console::report_failure(console::Failure::no_floating_point);

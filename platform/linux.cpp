@@ -98,19 +98,6 @@ bool trap_floating_faults(FloatingFaultHandler handler) {
     return feenableexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != -1;
 }
 
-bool floating_point_unit_present() {
-    // Reset the x87 unit and read back its control and status words, as a
-    // start-up probe of the hardware does.
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned short control = 0;
-    unsigned short status = 0xFFFF;
-    __asm__ volatile("fninit\n\tfnstcw %0\n\tfnstsw %1" : "=m"(control), "=m"(status));
-    return (control & 0x0F3F) == 0x033F && (status & 0xB8BF) == 0;
-#else
-    return true;  // floating-point hardware is always present here
-#endif
-}
-
 [[noreturn]] void end_process(int status) { _exit(status); }
 
 }  // namespace platform

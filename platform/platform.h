@@ -4,7 +4,9 @@
 // functions: plain reads and writes on the three standard handles, the
 // character-device test that decides the console connection, the local time
 // of day, the floating-point fault trap and the end of the process. Each
-// operating system gets one implementation file beside this header; nothing
+// operating system gets one implementation file beside this header, and the
+// probe of the floating-point unit, which depends on the processor alone,
+// one file per processor family (x87.cpp for every x86 system); nothing
 // else in the program includes an operating-system header.
 #pragma once
 

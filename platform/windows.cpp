@@ -149,15 +149,6 @@ bool trap_floating_faults(FloatingFaultHandler handler) {
     return true;
 }
 
-bool floating_point_unit_present() {
-    // Reset the x87 unit and read back its control and status words, as a
-    // start-up probe of the hardware does.
-    unsigned short control = 0;
-    unsigned short status = 0xFFFF;
-    __asm__ volatile("fninit\n\tfnstcw %0\n\tfnstsw %1" : "=m"(control), "=m"(status));
-    return (control & 0x0F3F) == 0x033F && (status & 0xB8BF) == 0;
-}
-
 [[noreturn]] void end_process(int status) {
     ExitProcess(static_cast<UINT>(status));
 }

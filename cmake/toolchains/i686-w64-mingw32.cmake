@@ -18,4 +18,21 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The instructions the doubles are computed with: sse2 (SSE2 registers) or
+# x87 (the coprocessor's stack). bench/windows.sh measures both.
+set(DMORV_WINDOWS_FLOATING_POINT sse2 CACHE STRING "Code for the doubles: sse2 or x87")
+set_property(CACHE DMORV_WINDOWS_FLOATING_POINT PROPERTY STRINGS sse2 x87)
+if(DMORV_WINDOWS_FLOATING_POINT STREQUAL "sse2")
+  set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+  set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+elseif(DMORV_WINDOWS_FLOATING_POINT STREQUAL "x87")
+  set(CMAKE_C_FLAGS_INIT "-mfpmath=387")
+  set(CMAKE_CXX_FLAGS_INIT "-mfpmath=387")
+else()
+  message(FATAL_ERROR "DMORV_WINDOWS_FLOATING_POINT is sse2 or x87, not ${DMORV_WINDOWS_FLOATING_POINT}")
+endif()
+
+# CRT_fp8.o: the run time's start-up leaves the x87 at the 53-bit precision
+# that Windows starts every process with, where the compiler's default
+# start-up would switch it to 64 bits behind the program's back.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ /usr/${MINGW_TRIPLET}/lib/CRT_fp8.o")
