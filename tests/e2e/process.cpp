@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +34,17 @@ Clock stepping_clock(int hour, int minute, int second, int step_hundredths) {
 }
 
 Clock machine_clock() { return Clock{false, 0, 0, 0, 0}; }
+
+std::string test_clock_value(const Clock& clock) {
+    std::tm start{};
+    start.tm_year = 2026 - 1900;
+    start.tm_mon = 12 - 1;
+    start.tm_mday = 22;
+    start.tm_hour = clock.hour;
+    start.tm_min = clock.minute;
+    start.tm_sec = clock.second;
+    return std::to_string(static_cast<long long>(timegm(&start))) + " " + std::to_string(clock.step_hundredths);
+}
 
 std::string faketime_value(const Clock& clock) {
     char text[64];
@@ -96,13 +108,28 @@ private:
 // environment: the program reads none of it, the preload fakes its clock,
 // and TZ makes the local time the faked time itself.
 struct Image {
-    std::string program;
+    std::string executable;
+    std::vector<std::string> arguments;
     std::unique_ptr<FaketimeState> faketime;
     std::vector<std::string> environment = {"TZ=UTC"};
     std::vector<char*> argv;
     std::vector<char*> envp;
 
-    explicit Image(const Launch& launch) : program(launch.program) {
+    explicit Image(const Launch& launch) {
+        if (under_wine) {
+            under_wine_loader(launch);
+        } else {
+            natively(launch);
+        }
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+    }
+
+    void natively(const Launch& launch) {
+        executable = launch.program;
+        arguments = {launch.program};
         if (launch.clock.faked) {
             if (access(DMORV_FAKETIME_LIBRARY, R_OK) != 0) {
                 throw std::runtime_error(std::string("libfaketime is missing at ") + DMORV_FAKETIME_LIBRARY +
@@ -113,9 +140,28 @@ struct Image {
             environment.push_back("FAKETIME=" + faketime_value(launch.clock));
             environment.push_back(faketime->variable());
         }
-        argv = {program.data(), nullptr};
-        for (std::string& entry : environment) envp.push_back(entry.data());
-        envp.push_back(nullptr);
+    }
+
+    // The Windows program under Wine: the 32-bit loader itself (the wine
+    // script would run a 64-bit shell first, which cannot take the 32-bit
+    // preload), Wine's own messages off, the prepared prefix.
+    void under_wine_loader(const Launch& launch) {
+#if defined(DMORV_WINE_LOADER)
+        const char* prefix = std::getenv("WINEPREFIX");
+        if (prefix == nullptr || *prefix == '\0') {
+            throw std::runtime_error("no WINEPREFIX: run the Windows suite inside tests/windows/wine-session.sh");
+        }
+        executable = DMORV_WINE_LOADER;
+        arguments = {DMORV_WINE_LOADER, launch.program};
+        environment.push_back(std::string("WINEPREFIX=") + prefix);
+        environment.push_back("WINEDEBUG=-all");
+        if (launch.clock.faked) {
+            environment.push_back(std::string("LD_PRELOAD=") + DMORV_CLOCK_PRELOAD);
+            environment.push_back("TEST_CLOCK=" + test_clock_value(launch.clock));
+        }
+#else
+        (void)launch;
+#endif
     }
 };
 
@@ -193,7 +239,7 @@ bool write_all(int fd, const std::string& bytes) {
         }
     }
     signal(SIGPIPE, SIG_DFL);
-    execve(image.program.c_str(), image.argv.data(), image.envp.data());
+    execve(image.executable.c_str(), image.argv.data(), image.envp.data());
     _exit(127);
 }
 

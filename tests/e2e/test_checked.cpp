@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/process.h"
+#include "tests/e2e/session.h"
 
 namespace {
 
@@ -134,7 +135,11 @@ TEST(CheckedBuild, WritesTheSameReportAsTheUncheckedBuild) {
         EXPECT_EQ(checked.status, 0);
         EXPECT_EQ(unchecked.status, 0);
     }
-    // The same at a terminal, with one shared console unit.
+}
+
+// The same at a terminal, with one shared console unit.
+TEST(CheckedBuild, WritesTheSameReportAsTheUncheckedBuildAtATerminal) {
+    if (const char* reason = e2e::not_compared_under_wine(e2e::Connection::terminal)) GTEST_SKIP() << reason;
     const std::vector<e2e::Step> steps = {{"(suggest more than 3):  ", "10\n"}, {"(suggest more than 1):  ", "5\n"}};
     const e2e::Result checked = e2e::run_on_terminal({checked_program, e2e::stepping_clock(9, 0, 0, 275)}, steps);
     const e2e::Result unchecked = e2e::run_on_terminal({unchecked_program, e2e::stepping_clock(9, 0, 0, 275)}, steps);
