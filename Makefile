@@ -8,7 +8,18 @@ CMAKE_FLAGS ?=
 DEBIAN_PACKAGES = cmake g++ make
 DEBIAN_PACKAGES += libgtest-dev libbenchmark-dev faketime
 
-.PHONY: all run test test-all bench sanitize programs packages clean
+# The Windows suite's packages, installed by its own target only: Wine
+# upgrades many of the machine's packages, so `make test` never installs it.
+WINDOWS_PACKAGES = cmake g++ make googletest g++-mingw-w64-i686-posix
+WINDOWS_PACKAGES += gcc-i686-linux-gnu
+WINDOWS_PACKAGES += wine wine32:i386
+
+# The Windows programs, cross-built with MinGW-w64.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake \
+	-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+.PHONY: all run test test-all bench sanitize programs packages clean windows test-windows
 
 all: programs
 
@@ -32,6 +43,7 @@ test: packages
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
 TEST_ALL_SUITES =
+TEST_ALL_SUITES += test-windows
 
 test-all: test
 	@for suite in $(TEST_ALL_SUITES); do $(MAKE) --no-print-directory $$suite || exit 1; done
@@ -45,6 +57,7 @@ bench: packages
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
 	sh bench/kernel.sh $(BUILD)
 	sh bench/programs.sh $(BUILD)
+	sh bench/windows.sh $(BUILD)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: packages
@@ -52,5 +65,26 @@ sanitize: packages
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	cd $(BUILD)-sanitize && ctest --output-on-failure -j $(JOBS) -R '^dmorv'
 
+# build-windows/dmorv32.exe and build-windows/dmorv.exe, 32-bit Windows
+# console programs.
+windows:
+	@sh tools/debian-packages.sh cmake make g++-mingw-w64-i686-posix
+	$(WINDOWS_CMAKE) -DDMORV_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target dmorv32 dmorv
+
+# The Windows programs and their unit tests cross-built, the unit tests run
+# under Wine, then the end-to-end suite against both programs under Wine,
+# from a build of its harness for this machine; all in one Wine session.
+test-windows:
+	@sh tools/debian-packages.sh $(WINDOWS_PACKAGES)
+	$(WINDOWS_CMAKE) -DDMORV_TESTS=ON
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake -S . -B $(WINDOWS_BUILD)/host -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON \
+		-DDMORV_WINDOWS_PROGRAMS=$(abspath $(WINDOWS_BUILD)) $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD)/host -j $(JOBS) --target e2e_windows_tests
+	sh tests/windows/wine-session.sh sh -c '\
+		cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) && \
+		cd host && ctest --output-on-failure -j $(JOBS) -L windows'
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)
