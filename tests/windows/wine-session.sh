@@ -16,8 +16,9 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM
 
-# Create the prefix and let its first boot finish.
-wineboot -i </dev/null >/dev/null 2>&1
+# Create the prefix and let its first boot finish, without the .NET and
+# HTML engines that it would offer to fetch: the programs use neither.
+WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i </dev/null >/dev/null 2>&1
 wineserver -w
 # One server for all runs, and the services that a session starts brought
 # up now, with no test's standard handles to hold on to.
