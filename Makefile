@@ -1,12 +1,26 @@
 # The two commands of the project: `make run` builds and starts dmorv32,
 # `make test` builds everything and runs every test.
 BUILD ?= build
+# `make install` installs under $(PREFIX), inside $(DESTDIR) when given.
+PREFIX ?= /usr/local
+DESTDIR ?=
+# `make package` builds in a folder of its own, so that the test build keeps
+# its settings.
+PACKAGE_BUILD ?= $(BUILD)-package
+# The Windows programs' build folder, as `make windows` makes it.
+WINDOWS_BUILD ?= build-windows
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 # What the tests and benchmarks need on a Debian machine, one line per need.
 DEBIAN_PACKAGES = cmake g++ make
 DEBIAN_PACKAGES += libgtest-dev libbenchmark-dev faketime
+# The manual pages are checked with groff; groff-base holds it and the man
+# macros, without the rest of groff's printers and their dependencies.
+DEBIAN_PACKAGES += groff-base
+# The Debian package: CPack finds its dependencies with dpkg-shlibdeps,
+# which needs file, and the check unpacks it with dpkg-deb.
+DEBIAN_PACKAGES += dpkg-dev file
 
 # The Windows suite's packages, installed by its own target only: Wine
 # upgrades many of the machine's packages, so `make test` never installs it.
@@ -14,12 +28,11 @@ WINDOWS_PACKAGES = cmake g++ make googletest g++-mingw-w64-i686-posix
 WINDOWS_PACKAGES += gcc-i686-linux-gnu
 WINDOWS_PACKAGES += wine wine32:i386
 
-# The Windows programs, cross-built with MinGW-w64.
-WINDOWS_BUILD ?= build-windows
+# The Windows programs, cross-built with MinGW-w64 into $(WINDOWS_BUILD).
 WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake \
 	-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
-.PHONY: all run test test-all bench sanitize programs packages clean windows test-windows
+.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean windows test-windows
 
 all: programs
 
@@ -32,6 +45,27 @@ run:
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
 
+# Both programs with their manual pages (and the companion runner, where the
+# tree has it), installed in the usual places under $(PREFIX).
+install:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, in $(PACKAGE_BUILD)/package/.
+package: packages
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+
+# The Windows zip, in $(WINDOWS_BUILD)/package/: both programs, README.txt
+# and LICENSE.txt. It needs the Windows programs, which `make windows` builds.
+package-windows:
+	@$(MAKE) --no-print-directory -n windows >/dev/null 2>&1 || \
+	    { echo "make package-windows: this tree has no Windows build (make windows)" >&2; exit 1; }
+	$(MAKE) --no-print-directory windows
+	cd $(WINDOWS_BUILD) && cpack -G ZIP
+
 packages:
 	@sh tools/debian-packages.sh $(DEBIAN_PACKAGES)
 
@@ -43,11 +77,18 @@ test: packages
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
 TEST_ALL_SUITES =
+TEST_ALL_SUITES += test-package
 TEST_ALL_SUITES += test-windows
 
 test-all: test
 	@for suite in $(TEST_ALL_SUITES); do $(MAKE) --no-print-directory $$suite || exit 1; done
 	@echo "make test-all: every suite passed ($(if $(TEST_ALL_SUITES),test $(TEST_ALL_SUITES),test only))"
+
+# The Debian package through lintian, then installed, run and removed with
+# dpkg itself (as root).
+test-package: package
+	@sh tools/debian-packages.sh lintian
+	sh packaging/check-package.sh installed $$(ls $(PACKAGE_BUILD)/package/dmorv_*.deb)
 
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
@@ -87,4 +128,4 @@ test-windows:
 		cd host && ctest --output-on-failure -j $(JOBS) -L windows'
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)
