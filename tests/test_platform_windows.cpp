@@ -292,10 +292,11 @@ TEST(WindowsFloatingFaults, TheEnvironmentKeepsPrecisionAndRounding) {
     };
     EXPECT_EXIT(control_word_after(), ::testing::ExitedWithCode(3), "");
 #if defined(__SSE2_MATH__)
-    // The same for the SSE control register: rounding toward zero and every
-    // exception masked before; the same three unmasked afterwards.
+    // The same for the SSE control register: rounding toward zero, every
+    // exception masked and every flag raised before; the same three
+    // unmasked and no flag left afterwards.
     const auto sse_control_after = [] {
-        unsigned int control = 0x7F80;
+        unsigned int control = 0x7FBF;
         __asm__ volatile("ldmxcsr %0" : : "m"(control));
         platform::trap_floating_faults(exit_with_kind);
         __asm__ volatile("stmxcsr %0" : "=m"(control));
