@@ -43,7 +43,8 @@ std::string test_clock_value(const Clock& clock) {
     start.tm_hour = clock.hour;
     start.tm_min = clock.minute;
     start.tm_sec = clock.second;
-    return std::to_string(static_cast<long long>(timegm(&start))) + " " + std::to_string(clock.step_hundredths);
+    const long long start_hundredths = static_cast<long long>(timegm(&start)) * 100;
+    return std::to_string(start_hundredths) + " " + std::to_string(clock.step_hundredths);
 }
 
 std::string faketime_value(const Clock& clock) {

@@ -40,8 +40,8 @@ Clock frozen_clock(int hour, int minute, int second);
 Clock stepping_clock(int hour, int minute, int second, int step_hundredths);
 Clock machine_clock();
 
-// The TEST_CLOCK value of the preload under Wine: the start as seconds
-// since 1970, then the step ("1797933600 275").
+// The TEST_CLOCK value of the preload under Wine: the start in hundredths
+// of a second since 1970, then the step ("179793360000 275").
 std::string test_clock_value(const Clock& clock);
 
 // The FAKETIME value that gives the clock ("2026-12-22 10:00:00" stands

@@ -2,8 +2,8 @@
  * A scripted time of day for the Windows programs run under Wine, loaded
  * into Wine's 32-bit process with LD_PRELOAD.
  *
- * TEST_CLOCK="<seconds since 1970> <step in hundredths>" sets the wall
- * clock. Until the program first writes to its standard output the clock
+ * TEST_CLOCK="<start> <step>" sets the wall clock: the start in hundredths
+ * of a second since 1970, the step in hundredths. Until the program first writes to its standard output the clock
  * stands at the given time (Wine's own start-up reads it too); from then on
  * it advances by one step at every conversion of the time to local time,
  * which Wine does once for every GetLocalTime and otherwise not while the
@@ -29,7 +29,7 @@ struct timeval64 {
 };
 
 static int configured = 0;
-static int64_t start_seconds = 0;
+static int64_t start_hundredths = 0;
 static int64_t step_hundredths = 0;
 static int64_t steps = 0;
 static int started = 0; /* the program has written to its standard output */
@@ -40,7 +40,7 @@ static void configure(void) {
     const char* setting = getenv("TEST_CLOCK");
     if (setting == NULL) return;
     char* rest = NULL;
-    start_seconds = strtoll(setting, &rest, 10);
+    start_hundredths = strtoll(setting, &rest, 10);
     step_hundredths = strtoll(rest, NULL, 10);
     configured = 2;
 }
@@ -51,7 +51,7 @@ static int faked(clockid_t clock) {
 }
 
 /* The scripted time in hundredths of a second since 1970. */
-static int64_t now_hundredths(void) { return start_seconds * 100 + steps * step_hundredths; }
+static int64_t now_hundredths(void) { return start_hundredths + steps * step_hundredths; }
 
 static void* next(const char* name) { return dlsym(RTLD_NEXT, name); }
 
