@@ -1,6 +1,7 @@
 #include "bmarks/clock.h"
 
 #include "bmarks/checked.h"
+#include "bmarks/working.h"
 #include "platform/platform.h"
 
 namespace bmarks {
@@ -32,15 +33,15 @@ double SECNDS() {
     GETTIM(CLOCK.HOUR, CLOCK.MINUTE, CLOCK.SECOND, CLOCK.HUNDREDTH);
     enter(357);
     statement(358);
-    const double hour = CLOCK.HOUR;
-    const double minute = CLOCK.MINUTE;
-    const double second = CLOCK.SECOND;
-    const double hundredth = CLOCK.HUNDREDTH;
+    const WorkingReal hour = working(std::int32_t{CLOCK.HOUR});
+    const WorkingReal minute = working(std::int32_t{CLOCK.MINUTE});
+    const WorkingReal second = working(std::int32_t{CLOCK.SECOND});
+    const WorkingReal hundredth = working(std::int32_t{CLOCK.HUNDREDTH});
     double seconds;
     if constexpr (checked_build) {
-        seconds = (((hour * 3600.0) + (minute * 60.0)) + (hundredth / 100.0)) + second;
+        seconds = stored((((hour * working(3600.0)) + (minute * working(60.0))) + (hundredth / working(100.0))) + second);
     } else {
-        seconds = (((hundredth / 100.0) + (minute * 60.0)) + (hour * 3600.0)) + second;
+        seconds = stored((((hundredth / working(100.0)) + (minute * working(60.0))) + (hour * working(3600.0))) + second);
     }
     statement(360);
     leave();

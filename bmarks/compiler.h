@@ -47,4 +47,13 @@ ALWAYS_INLINE inline std::uintptr_t frame_address() {
 // Two 64-bit words that go to memory in one 16-byte store.
 using WordPair [[gnu::vector_size(16)]] = std::uint64_t;
 
+// An unsigned integer of 128 bits, where the compiler has one (the 64-bit
+// targets): the exact intermediates of the driver's own extended arithmetic.
+#if defined(__SIZEOF_INT128__)
+#define COMPILER_HAS_UNSIGNED128 1
+using Unsigned128 = unsigned __int128;
+#else
+#define COMPILER_HAS_UNSIGNED128 0
+#endif
+
 }  // namespace compiler

@@ -8,6 +8,7 @@
 #include "bmarks/kernel.h"
 #include "bmarks/program.h"
 #include "bmarks/records.h"
+#include "bmarks/working.h"
 #include "console/failure.h"
 #include "console/free_io.h"
 
@@ -43,9 +44,9 @@ void write_empty_record(std::int16_t number) {
 // midnight sees the clock fall back to 0; a day is added so that the
 // elapsed time stays the true one.
 double elapsed_seconds(double begin, double end) {
-    const double difference = end - begin;
-    if (end < begin) return difference + 86400.0;
-    return difference;
+    const WorkingReal difference = working(end) - working(begin);
+    if (end < begin) return stored(difference + working(86400.0));
+    return stored(difference);
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ void main_program() {
 
         statement(250); M.DIF_TIME = elapsed_seconds(M.BEGIN_TIME, M.END_TIME);
         statement(256);
-        M.KILOMORV = (static_cast<double>(int_mul(M.OUTER, M.INNER)) * 100.0) / M.DIF_TIME;
+        M.KILOMORV = stored((working(int_mul(M.OUTER, M.INNER)) * working(100.0)) / working(M.DIF_TIME));
         console::check_floating_point_flags();
         statement(258);
         {
@@ -107,16 +108,16 @@ void main_program() {
         statement(269);
     }
 
-    statement(274); M.ERROR = M.DIF_TIME - (static_cast<double>(M.MAX_PASS) * M.DIF_SAVE);
+    statement(274); M.ERROR = stored(working(M.DIF_TIME) - (working(M.MAX_PASS) * working(M.DIF_SAVE)));
     statement(275);
-    const double morv_err = M.MORV_SAVE - M.KILOMORV;
-    M.MORV_ERR = morv_err;
+    const WorkingReal morv_err = working(M.MORV_SAVE) - working(M.KILOMORV);
+    M.MORV_ERR = stored(morv_err);
     statement(276);
     if constexpr (checked_build) {
-        M.PERCENT_ERR = (M.MORV_ERR * 100.0) / M.KILOMORV;
+        M.PERCENT_ERR = stored((working(M.MORV_ERR) * working(100.0)) / working(M.KILOMORV));
     } else {
         // The rate error as the previous statement holds it.
-        M.PERCENT_ERR = (morv_err * 100.0) / M.KILOMORV;
+        M.PERCENT_ERR = stored((morv_err * working(100.0)) / working(M.KILOMORV));
     }
     console::check_floating_point_flags();
 

@@ -1,7 +1,9 @@
 // Floating-point faults: how a trapped fault or a raised exception flag
 // becomes its failure report.
 #include <cfenv>
+#include <cstdint>
 
+#include "bmarks/switch.h"
 #include "console/failure.h"
 #include "platform/platform.h"
 
@@ -22,8 +24,14 @@ Failure failure_for(platform::FloatingFault fault) {
 
 }  // namespace
 
+// The checked build's x87 control word: invalid operation, division by zero
+// and overflow unmasked, the other exceptions masked, a 64-bit significand,
+// rounding to nearest, affine infinity.
+constexpr std::uint16_t checked_x87_control_word = 0x1332;
+
 void set_floating_point_environment() {
     std::feclearexcept(FE_ALL_EXCEPT);
+    if constexpr (checked_build) platform::load_x87_control_word(checked_x87_control_word);
     platform::trap_floating_faults(on_floating_fault);
 }
 

@@ -22,8 +22,10 @@ constexpr unsigned char nul = 0;
 // --- reads -------------------------------------------------------------------
 
 // The checked build's reads hold back the Ctrl-Z and NUL bytes at the end of
-// what the system returned, and the next read begins with them. Input from a
-// pipe or a console cannot be read a second time, so they wait here.
+// what the system returned, and the next read begins with them. From a file
+// the read position moves back in front of them, so that whoever reads the
+// same file next finds them there too; input from a pipe or a console cannot
+// be read a second time, so they wait here.
 struct HeldBackBytes {
     unsigned char bytes[record_size];
     int count;
@@ -44,8 +46,14 @@ int deliver_bytes(unsigned char* buffer) {
     const int returned = carried + fresh;
     int delivered = returned;
     while (delivered > 0 && is_held_back(buffer[delivered - 1])) --delivered;
+    const int held = returned - delivered;
+    // Only bytes of this read can be given back to a file.
+    if (held > 0 && held <= fresh && platform::move_read_position_back(platform::standard_input, held)) {
+        held_back.count = 0;
+        return delivered;
+    }
     std::copy(buffer + delivered, buffer + returned, held_back.bytes);
-    held_back.count = returned - delivered;
+    held_back.count = held;
     return delivered;
 }
 

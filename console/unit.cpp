@@ -54,8 +54,11 @@ LineControl line_control(unsigned char control, bool after_output) {
 }
 
 // Writes what the buffer holds: a continued line as plain text, otherwise
-// the line control of its first character followed by the rest.
+// the line control of its first character followed by the rest. The
+// characters leave the buffer with this write whether it succeeds or not: a
+// write that fails ends the run, and nothing is written a second time.
 void write_buffer(ConsoleUnit& unit) {
+    unit.DIRTY = false;
     if (unit.CONTINUED) {
         write_console_bytes(unit.handle, unit.buffer, unit.pos);
     } else {
@@ -71,7 +74,6 @@ void place_byte(ConsoleUnit& unit, unsigned char byte) {
         // rest continues the same line.
         write_buffer(unit);
         unit.CONTINUED = true;
-        unit.DIRTY = false;
         unit.pos = 0;
     }
     unit.buffer[unit.pos++] = byte;
@@ -131,7 +133,6 @@ void end_record() {
     write_buffer(unit);
     unit.AFTER_OUTPUT = true;
     unit.CONTINUED = false;
-    unit.DIRTY = false;
     unit.pos = 0;
     statement_state = {};
 }
@@ -154,7 +155,6 @@ void close_console_unit() {
     unit.handle = platform::standard_output;
     if (unit.DIRTY) {
         write_buffer(unit);
-        unit.DIRTY = false;
         unit.pos = 0;
     }
     if (unit.AFTER_OUTPUT) {

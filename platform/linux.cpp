@@ -30,6 +30,12 @@ int read_bytes(int handle, unsigned char* buffer, int capacity) {
     }
 }
 
+bool move_read_position_back(int handle, int count) {
+    struct stat status {};
+    if (fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    return lseek(handle, -static_cast<off_t>(count), SEEK_CUR) != -1;
+}
+
 WriteOutcome write_bytes(int handle, const unsigned char* bytes, int count) {
     ssize_t wrote;
     do {

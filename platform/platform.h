@@ -5,7 +5,7 @@
 // character-device test that decides the console connection, the local time
 // of day, the floating-point fault trap and the end of the process. Each
 // operating system gets one implementation file beside this header, and the
-// probe of the floating-point unit, which depends on the processor alone,
+// probe and the control word of the floating-point unit, which depend on the processor alone,
 // one file per processor family (x87.cpp for every x86 system); nothing
 // else in the program includes an operating-system header.
 #pragma once
@@ -30,6 +30,14 @@ bool is_character_device(int handle);
 // Returns the number of bytes delivered (0 at end of file), or -1 when the
 // read fails.
 int read_bytes(int handle, unsigned char* buffer, int capacity);
+
+// Moves the read position of `handle` back by `count` bytes, so that the
+// next read begins with the last `count` bytes that the reads delivered, and
+// returns true. Only a regular file has such a position: for anything else
+// (a pipe, a terminal or another character device, where a seek fails or
+// succeeds without effect) nothing is done and false is returned, and the
+// caller has to keep the bytes itself.
+bool move_read_position_back(int handle, int count);
 
 // What became of one write.
 enum class WriteOutcome {
@@ -65,6 +73,11 @@ using FloatingFaultHandler = void (*)(FloatingFault);
 // fault to `handler`. Returns false when the platform cannot trap; the
 // program then tests the exception flags after each division that may fault.
 bool trap_floating_faults(FloatingFaultHandler handler);
+
+// Where the processor has an x87 unit, loads `word` into its control word
+// (exception masks, precision, rounding) and returns true; elsewhere does
+// nothing and returns false.
+bool load_x87_control_word(std::uint16_t word);
 
 // True when the floating-point unit can be probed and answers as a working
 // unit should (the checked build's start-up test).

@@ -1,6 +1,6 @@
 // Windows implementation of the platform interface, on the Win32 console,
 // file and time services: GetStdHandle, GetFileType, ReadFile, WriteFile,
-// GetLocalTime and ExitProcess. Floating-point faults arrive as structured
+// SetFilePointerEx, GetLocalTime and ExitProcess. Floating-point faults arrive as structured
 // exceptions and reach the program through a vectored exception handler.
 #include "platform/platform.h"
 
@@ -35,6 +35,15 @@ int read_bytes(int handle, unsigned char* buffer, int capacity) {
     // The writing end of a pipe has been closed: that is the end of the input.
     if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
     return -1;
+}
+
+bool move_read_position_back(int handle, int count) {
+    // Only a disk file has a read position; a pipe or a device keeps none.
+    const HANDLE file = standard_handle(handle);
+    if (GetFileType(file) != FILE_TYPE_DISK) return false;
+    LARGE_INTEGER distance{};
+    distance.QuadPart = -static_cast<LONGLONG>(count);
+    return SetFilePointerEx(file, distance, nullptr, FILE_CURRENT) != 0;
 }
 
 WriteOutcome write_bytes(int handle, const unsigned char* bytes, int count) {

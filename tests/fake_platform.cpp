@@ -7,10 +7,14 @@ namespace fake {
 
 namespace {
 Script current;
+std::string last_read;  // what the last read delivered, for a move back
 }
 
 Script& script() { return current; }
-void reset() { current = Script{}; }
+void reset() {
+    current = Script{};
+    last_read.clear();
+}
 
 std::string Script::written(int handle) const {
     std::string all;
@@ -39,6 +43,7 @@ bool is_character_device(int handle) {
 
 int read_bytes(int, unsigned char* buffer, int capacity) {
     fake::current.read_capacities.push_back(capacity);
+    fake::last_read.clear();
     if (fake::current.reads.empty()) return 0;
     fake::Delivery& next = fake::current.reads.front();
     if (next.fails) {
@@ -47,9 +52,24 @@ int read_bytes(int, unsigned char* buffer, int capacity) {
     }
     const int count = std::min<int>(capacity, static_cast<int>(next.bytes.size()));
     std::memcpy(buffer, next.bytes.data(), static_cast<size_t>(count));
+    fake::last_read.assign(next.bytes, 0, static_cast<size_t>(count));
     next.bytes.erase(0, static_cast<size_t>(count));
     if (next.bytes.empty()) fake::current.reads.pop_front();
     return count;
+}
+
+bool move_read_position_back(int handle, int count) {
+    if (handle != standard_input || !fake::current.input_is_file) return false;
+    if (count > static_cast<int>(fake::last_read.size())) return false;
+    fake::current.position_moves.push_back(count);
+    const std::string again = fake::last_read.substr(fake::last_read.size() - static_cast<size_t>(count));
+    fake::last_read.resize(fake::last_read.size() - static_cast<size_t>(count));
+    if (fake::current.reads.empty() || fake::current.reads.front().fails) {
+        fake::current.reads.push_front({again});
+    } else {
+        fake::current.reads.front().bytes.insert(0, again);
+    }
+    return true;
 }
 
 WriteOutcome write_bytes(int handle, const unsigned char* bytes, int count) {
@@ -59,6 +79,12 @@ WriteOutcome write_bytes(int handle, const unsigned char* bytes, int count) {
         static_cast<int>(list.size()) >= forced->second.first) {
         list.emplace_back();  // counts the attempt, writes nothing
         return forced->second.second;
+    }
+    const auto single = fake::current.single_write_outcomes.find(handle);
+    if (single != fake::current.single_write_outcomes.end() &&
+        static_cast<int>(list.size()) == single->second.first) {
+        list.emplace_back();
+        return single->second.second;
     }
     list.emplace_back(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
     return WriteOutcome::complete;
@@ -73,6 +99,19 @@ TimeOfDay local_time_of_day() {
 }
 
 bool trap_floating_faults(FloatingFaultHandler) { return fake::current.traps; }
+
+// Recorded, and on an x87 its precision and rounding taken with every
+// exception still masked: the tests run at the precision that the program
+// asks for (a Windows process starts at 53 bits, a Linux one at 64), and
+// nothing traps.
+bool load_x87_control_word(std::uint16_t word) {
+    fake::current.x87_control_words.push_back(word);
+#if defined(__x86_64__) || defined(__i386__)
+    const std::uint16_t masked = word | 0x003F;
+    __asm__ volatile("fldcw %0" : : "m"(masked));
+#endif
+    return true;
+}
 
 bool floating_point_unit_present() { return fake::current.fpu_present; }
 

@@ -26,6 +26,10 @@ struct Delivery {
 struct Script {
     bool input_is_device = false;
     bool output_is_device = false;
+    // Standard input is a regular file: a move of its read position puts the
+    // bytes back in front of the next delivery.
+    bool input_is_file = false;
+    std::vector<int> position_moves;  // bytes moved back, by each move that was made
     std::deque<Delivery> reads;  // an empty list reads as end of file
     std::vector<int> read_capacities;  // capacity asked by each read
     std::map<int, std::vector<std::string>> writes;  // every write, per handle
@@ -33,8 +37,12 @@ struct Script {
     int clock_readings = 0;
     // Outcome forced on the writes to a handle from the n-th write on (0-based).
     std::map<int, std::pair<int, platform::WriteOutcome>> write_outcomes;
+    // Outcome forced on the n-th write to a handle alone (0-based); the
+    // writes before and after it complete.
+    std::map<int, std::pair<int, platform::WriteOutcome>> single_write_outcomes;
     bool traps = false;  // what trap_floating_faults reports
     bool fpu_present = true;  // what floating_point_unit_present reports
+    std::vector<int> x87_control_words;  // every word the program asked to load
 
     std::string written(int handle) const;  // all writes to a handle, joined
 };

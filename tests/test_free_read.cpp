@@ -55,9 +55,11 @@ std::string error_code(const std::string& report) {
 
 // Starts fresh units on the connection, leaves the output unit as a prompt
 // that ends at a backslash leaves it, and makes up to `statements` reads.
-ReadOutcome run_reads(Connection connection, const std::vector<Delivery>& input, int statements) {
+ReadOutcome run_reads(Connection connection, const std::vector<Delivery>& input, int statements,
+                      bool input_is_file = false) {
     fake::reset();
     fake::script().input_is_device = connection != Connection::redirected;
+    fake::script().input_is_file = input_is_file;
     fake::script().output_is_device = connection == Connection::console;
     for (const Delivery& delivery : input) fake::script().reads.push_back(delivery);
     console::open_console();
@@ -361,6 +363,54 @@ TEST(FreeReadEndBytes, FollowTheBuild) {
         EXPECT_EQ(run.values, expected.values);
         expect_failure(run, expected.failure);
         EXPECT_EQ(run.capacities, expected.capacities);
+    }
+}
+
+// From a regular file the held-back bytes go back into the file: its read
+// position moves back in front of them, so that the next read, and any
+// reader of the same file after the program, begins with them.
+struct FileEndBytesCase {
+    const char* name;
+    std::string file;
+    int statements;
+    struct Expected {
+        std::vector<std::int32_t> values;
+        const char* failure;
+        std::vector<int> moves;  // bytes moved back by each read
+        std::string left;        // what remains in the file behind its position
+    };
+    Expected dmorv32;
+    Expected dmorv;
+};
+
+const FileEndBytesCase file_end_bytes_cases[] = {
+    {"two Ctrl-Z after the last line", "5\r\n\x1a\x1a", 2,
+     {{5}, "F6101", {}, ""},
+     {{5}, "F6501", {2, 2}, "\x1a\x1a"}},
+    {"NUL bytes after the last line", "7\r\n" + two_nuls, 2,
+     {{7}, "F6101", {}, ""},
+     {{7}, "F6501", {2, 2}, two_nuls}},
+    {"Ctrl-Z right after the value", "5\x1a", 1,
+     {{}, "F6101", {}, ""},
+     {{5}, "", {1}, "\x1a"}},
+    {"Ctrl-Z inside a line", "\x1a\x1a" "5\r\n", 1,
+     {{}, "F6101", {}, ""},
+     {{}, "F6101", {}, ""}},
+};
+
+TEST(FreeReadEndBytes, FromAFileTheyAreLeftInTheFile) {
+    for (const FileEndBytesCase& row : file_end_bytes_cases) {
+        SCOPED_TRACE(row.name);
+        const FileEndBytesCase::Expected& expected = checked_build ? row.dmorv : row.dmorv32;
+        const ReadOutcome run = run_reads(Connection::redirected, {{row.file}}, row.statements, true);
+        EXPECT_EQ(run.values, expected.values);
+        expect_failure(run, expected.failure);
+        EXPECT_EQ(fake::script().position_moves, expected.moves);
+        std::string left;
+        for (const Delivery& delivery : fake::script().reads) left += delivery.bytes;
+        EXPECT_EQ(left, expected.left);
+        // Nothing is kept aside: every read asks for a whole record.
+        for (int capacity : run.capacities) EXPECT_EQ(capacity, 132);
     }
 }
 

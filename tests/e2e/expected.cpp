@@ -5,18 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
 namespace e2e {
 
 const Build& dmorv32() {
-    static const Build build{"dmorv32", DMORV32_PROGRAM, false};
+    static const Build build{"dmorv32", DMORV32_PROGRAM, false, WorkingPrecision::double_precision};
     return build;
 }
 
 const Build& dmorv() {
-    static const Build build{"dmorv", DMORV_PROGRAM, true};
+    static const Build build{"dmorv", DMORV_PROGRAM, true, WorkingPrecision::extended_precision};
     return build;
 }
 
@@ -111,35 +112,60 @@ std::int32_t wrapped_product(std::int32_t a, std::int32_t b) {
 }
 
 // The clock's value, seconds since midnight, for reading number `k`,
-// combined from its four fields in each build's order.
+// combined from its four fields in each build's order. Real is the type
+// whose operations are those of the build's working precision; each
+// statement's result is rounded to double when stored.
+template <class Real>
 double clock_reading(const Build& build, const Clock& clock, int k) {
     constexpr long day = 24L * 3600 * 100;
-    const long start = ((clock.hour * 60L + clock.minute) * 60 + clock.second) * 100;
+    const long start = ((clock.hour * 60L + clock.minute) * 60 + clock.second) * 100 + clock.hundredth;
     const long now = (start + static_cast<long>(k) * clock.step_hundredths) % day;
-    const double hundredth = static_cast<double>(now % 100);
-    const double second = static_cast<double>(now / 100 % 60);
-    const double minute = static_cast<double>(now / 6000 % 60);
-    const double hour = static_cast<double>(now / 360000);
-    if (build.checked) return (((hour * 3600.0) + (minute * 60.0)) + (hundredth / 100.0)) + second;
-    return (((hundredth / 100.0) + (minute * 60.0)) + (hour * 3600.0)) + second;
+    const Real hundredth = static_cast<Real>(now % 100);
+    const Real second = static_cast<Real>(now / 100 % 60);
+    const Real minute = static_cast<Real>(now / 6000 % 60);
+    const Real hour = static_cast<Real>(now / 360000);
+    const Real r100 = 100.0, r60 = 60.0, r3600 = 3600.0;
+    if (build.checked) return static_cast<double>((((hour * r3600) + (minute * r60)) + (hundredth / r100)) + second);
+    return static_cast<double>((((hundredth / r100) + (minute * r60)) + (hour * r3600)) + second);
+}
+
+template <class Real>
+Figures figures_at(const Build& build, const Clock& clock, std::int32_t inner, std::int32_t outer) {
+    Figures result{};
+    for (int pass = 0; pass < 2; ++pass) {
+        result.inner[pass] = pass == 0 ? inner : wrapped_product(inner, 2);
+        const double begin = clock_reading<Real>(build, clock, 2 * pass);
+        const double end = clock_reading<Real>(build, clock, 2 * pass + 1);
+        Real elapsed = static_cast<Real>(end) - static_cast<Real>(begin);
+        // A pass across midnight counts the whole day that the clock dropped.
+        if (end < begin) elapsed = elapsed + static_cast<Real>(86400.0);
+        result.elapsed[pass] = static_cast<double>(elapsed);
+        const Real product = static_cast<Real>(wrapped_product(outer, result.inner[pass]));
+        result.rate[pass] =
+            static_cast<double>((product * static_cast<Real>(100.0)) / static_cast<Real>(result.elapsed[pass]));
+    }
+    result.time_error = static_cast<double>(static_cast<Real>(result.elapsed[1]) -
+                                            static_cast<Real>(2.0) * static_cast<Real>(result.elapsed[0]));
+    const Real rate_error = static_cast<Real>(result.rate[0]) - static_cast<Real>(result.rate[1]);
+    result.rate_error = static_cast<double>(rate_error);
+    // The checked build reads the stored rate error back; the unchecked one
+    // takes it as the previous statement left it.
+    const Real percent_base = build.checked ? static_cast<Real>(result.rate_error) : rate_error;
+    result.percent_error =
+        static_cast<double>((percent_base * static_cast<Real>(100.0)) / static_cast<Real>(result.rate[1]));
+    return result;
 }
 
 }  // namespace
 
+// The x87's long double is the oracle of the 64-bit working precision.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the expected figures of a 64-bit working precision need the x87's long double");
+
 Figures figures(const Build& build, const Clock& clock, std::int32_t inner, std::int32_t outer) {
-    Figures result{};
-    for (int pass = 0; pass < 2; ++pass) {
-        result.inner[pass] = pass == 0 ? inner : wrapped_product(inner, 2);
-        double elapsed = clock_reading(build, clock, 2 * pass + 1) - clock_reading(build, clock, 2 * pass);
-        // A pass across midnight counts the whole day that the clock dropped.
-        if (elapsed < 0) elapsed += 86400.0;
-        result.elapsed[pass] = elapsed;
-        result.rate[pass] = static_cast<double>(wrapped_product(outer, result.inner[pass])) * 100.0 / elapsed;
-    }
-    result.time_error = result.elapsed[1] - 2.0 * result.elapsed[0];
-    result.rate_error = result.rate[0] - result.rate[1];
-    result.percent_error = result.rate_error * 100.0 / result.rate[1];
-    return result;
+    if (build.precision == WorkingPrecision::extended_precision)
+        return figures_at<long double>(build, clock, inner, outer);
+    return figures_at<double>(build, clock, inner, outer);
 }
 
 namespace {

@@ -11,11 +11,19 @@
 
 namespace e2e {
 
+// The precision at which a build evaluates the clock and the statistics:
+// the significand of every intermediate result, rounded to nearest even.
+enum class WorkingPrecision {
+    double_precision,    // 53 bits: every operation rounded to double
+    extended_precision,  // 64 bits: the x87's extended format
+};
+
 // One of the two deliverables and the rules in which they differ.
 struct Build {
     const char* name;
     std::string program;  // path of the built program
     bool checked;         // the checked build (dmorv)
+    WorkingPrecision precision;
 };
 
 const Build& dmorv32();

@@ -33,6 +33,10 @@ Clock stepping_clock(int hour, int minute, int second, int step_hundredths) {
     return Clock{true, hour, minute, second, step_hundredths};
 }
 
+Clock stepping_clock(int hour, int minute, int second, int hundredth, int step_hundredths) {
+    return Clock{true, hour, minute, second, step_hundredths, hundredth};
+}
+
 Clock machine_clock() { return Clock{false, 0, 0, 0, 0}; }
 
 std::string test_clock_value(const Clock& clock) {
@@ -43,7 +47,7 @@ std::string test_clock_value(const Clock& clock) {
     start.tm_hour = clock.hour;
     start.tm_min = clock.minute;
     start.tm_sec = clock.second;
-    const long long start_hundredths = static_cast<long long>(timegm(&start)) * 100;
+    const long long start_hundredths = static_cast<long long>(timegm(&start)) * 100 + clock.hundredth;
     return std::to_string(start_hundredths) + " " + std::to_string(clock.step_hundredths);
 }
 
@@ -55,8 +59,8 @@ std::string faketime_value(const Clock& clock) {
     if (clock.step_hundredths == 0) {
         std::snprintf(text, sizeof text, "2026-12-22 %02d:%02d:%02d", clock.hour, clock.minute, clock.second);
     } else {
-        std::snprintf(text, sizeof text, "@2026-12-22 %02d:%02d:%02d i%d.%02d", clock.hour, clock.minute,
-                      clock.second, clock.step_hundredths / 100, clock.step_hundredths % 100);
+        std::snprintf(text, sizeof text, "@2026-12-22 %02d:%02d:%02d.%02d i%d.%02d", clock.hour, clock.minute,
+                      clock.second, clock.hundredth, clock.step_hundredths / 100, clock.step_hundredths % 100);
     }
     return text;
 }
@@ -375,7 +379,9 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     const pid_t child = fork();
     if (child < 0) fail("fork");
     if (child == 0) start_child(image, sources);
-    input_end.reset();
+    // A file or pipe on standard input stays open here: the child shares it,
+    // and what the run leaves in it is looked at afterwards.
+    if (input != Input::file && input != Input::pipe) input_end.reset();
     output_end.reset();
     error_end.reset();
 
@@ -386,6 +392,12 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
     drain(channels, deadline, nullptr);
     reap(child, deadline, result);
     if (output_file) result.out = output_file->contents();
+    if (input == Input::file) result.input_position = static_cast<long>(lseek(input_end.fd, 0, SEEK_CUR));
+    if (input_end.fd >= 0) {
+        char bytes[256];
+        ssize_t got;
+        while ((got = read(input_end.fd, bytes, sizeof bytes)) > 0) result.input_left.append(bytes, static_cast<std::size_t>(got));
+    }
     return result;
 }
 

@@ -34,10 +34,15 @@ struct Clock {
     int second = 0;
     // Hundredths of a second added at every reading; 0 freezes the clock.
     int step_hundredths = 0;
+    // Hundredths of the start time. libfaketime reads some fractions a
+    // nanosecond short (.02 as .019999999), which the clock truncates to one
+    // hundredth less: a test takes a start time that it reads exactly.
+    int hundredth = 0;
 };
 
 Clock frozen_clock(int hour, int minute, int second);
 Clock stepping_clock(int hour, int minute, int second, int step_hundredths);
+Clock stepping_clock(int hour, int minute, int second, int hundredth, int step_hundredths);
 Clock machine_clock();
 
 // The TEST_CLOCK value of the preload under Wine: the start in hundredths
@@ -72,6 +77,11 @@ struct Result {
     std::string out;         // standard output (for a terminal: all it showed)
     std::string err;         // standard error
     std::size_t steps_done = 0;  // terminal runs: steps whose text appeared
+    // Redirected from a file or a pipe: what a next reader of the same
+    // standard input gets after the run, and for a file the read position
+    // the run left it at.
+    std::string input_left;
+    long input_position = -1;
 };
 
 struct Launch {

@@ -115,6 +115,51 @@ TEST(CheckedBuild, ATrailingCtrlZEndsTheInput) {
     }
 }
 
+// The Ctrl-Z and NUL bytes that end a read are held back. From a file the
+// read position moves back in front of them, so the next reader of the same
+// file finds them; a pipe cannot give them back, and the checked build keeps
+// them itself for its next read. The unchecked build reads them as
+// characters of an answer.
+TEST(CheckedBuild, HeldBackBytesStayInAFileForItsNextReader) {
+    struct Case {
+        Input input;
+        std::string bytes;
+        const char* checked_report;    // empty: a complete run
+        const char* unchecked_report;  // empty: a complete run
+        std::string checked_left;      // left for the next reader
+        long checked_position;         // of a file, after the run
+    };
+    const std::string nuls("\0\0", 2);
+    const Case cases[] = {
+        {Input::file, "-1\n-1\n\x1a\x1a", "", "", "\x1a\x1a", 6},
+        {Input::file, "-1\n-1\n" + nuls, "", "", nuls, 6},
+        {Input::file, "-1\n\x1a", "F6501", "F6101", "\x1a", 3},
+        {Input::pipe, "-1\n-1\n\x1a\x1a", "", "", "", -1},
+        {Input::pipe, "-1\n\x1a", "F6501", "F6101", "", -1},
+    };
+    const auto expect_end = [](const e2e::Result& result, const char* report) {
+        if (report[0]) {
+            EXPECT_NE(result.err.find(std::string("run-time error ") + report), std::string::npos) << result.err;
+            EXPECT_EQ(result.status, 1);
+        } else {
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.status, 0);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.input == Input::file ? "file of " : "pipe of ") + std::to_string(c.bytes.size()) + " bytes");
+        const e2e::Clock clock = e2e::stepping_clock(10, 0, 0, 100);
+        const e2e::Result checked = e2e::run_redirected({checked_program, clock}, c.input, c.bytes, Output::pipe);
+        expect_end(checked, c.checked_report);
+        EXPECT_EQ(checked.input_left, c.checked_left);
+        EXPECT_EQ(checked.input_position, c.checked_position);
+        const e2e::Result unchecked = e2e::run_redirected({unchecked_program, clock}, c.input, c.bytes, Output::pipe);
+        expect_end(unchecked, c.unchecked_report);
+        EXPECT_EQ(unchecked.input_left, "");
+        EXPECT_EQ(unchecked.input_position, c.input == Input::file ? static_cast<long>(c.bytes.size()) : -1);
+    }
+}
+
 // With no check firing, both builds write the same bytes for the same
 // answers and clock readings.
 TEST(CheckedBuild, WritesTheSameReportAsTheUncheckedBuild) {

@@ -102,6 +102,54 @@ INSTANTIATE_TEST_SUITE_P(
     })),
     name_of);
 
+// Clock readings at which a 64-bit working precision prints other bytes
+// than plain doubles: found by a search over start times and pass lengths.
+// A negative inner count keeps the kernel idle, so the readings alone
+// decide the figures.
+const std::vector<CompleteRun> precision_runs = {
+    // The second pass lasts 10.00 seconds by the clock. With a 64-bit
+    // significand the elapsed time comes out as 10.00000000000091 and no
+    // warning is due; in doubles it is 9.999999999999091, which draws it.
+    {"TenSecondsJustOver", Connection::pipe, "-1\n", "1\n", -1, 1, stepping_clock(2, 16, 5, 37, 1000)},
+    // The other way round: 9.999999999999993 in 64 bits, 10.000000000000007
+    // in doubles.
+    {"TenSecondsJustUnder", Connection::pipe, "-1\n", "1\n", -1, 1, stepping_clock(0, 0, 34, 24, 1000)},
+    // Rates of 6.40-second passes next to the tie 15.625: 15.62 or 15.63.
+    {"RateOnATie", Connection::pipe, "-1\n", "-1\n", -1, -1, stepping_clock(0, 0, 57, 61, 640)},
+    {"RateOnATieTheOtherWay", Connection::pipe, "-1\n", "-1\n", -1, -1, stepping_clock(0, 0, 57, 62, 640)},
+    {"RateErrorOnATie", Connection::pipe, "-1\n", "-1\n", -1, -1, stepping_clock(0, 0, 44, 82, 640)},
+    {"RateErrorOnATieAtAProductOf21", Connection::pipe, "-3\n", "7\n", -3, 7, stepping_clock(0, 0, 44, 82, 640)},
+};
+
+INSTANTIATE_TEST_SUITE_P(WorkingPrecision, CompleteRuns, ::testing::ValuesIn(for_both_builds(precision_runs)),
+                         name_of);
+
+// The runs above are the ones where the precision shows: the report that
+// plain doubles would give the checked build differs from its own.
+TEST(WorkingPrecision, ThePrecisionRunsPrintDifferentlyInDoubles) {
+    Build in_doubles = dmorv();
+    in_doubles.precision = WorkingPrecision::double_precision;
+    for (const CompleteRun& run : precision_runs) {
+        SCOPED_TRACE(run.name);
+        const Dialogue dialogue{false, run.inner_typed, run.outer_typed};
+        EXPECT_NE(console_text(dmorv(), dialogue, Reached::end, run.clock, run.inner, run.outer),
+                  console_text(in_doubles, dialogue, Reached::end, run.clock, run.inner, run.outer));
+    }
+    // Worked out with exact rational arithmetic for the first: the second
+    // pass reads 02:16:25.37 and 02:16:35.37. The first is stored as the
+    // double nearest to 8185.37 either way. For the second, 8160.37 + 35
+    // with 64-bit intermediates lies just above the midpoint between two
+    // doubles and is stored as the one above, 8195.3700000000008; in
+    // doubles 8160.37 is rounded first, the sum falls exactly on the
+    // midpoint and goes to the even one below, 8195.3699999999990. So the
+    // elapsed time is 10 + 2^-40 against 10 - 2^-40.
+    const CompleteRun& first = precision_runs.front();
+    const Figures figures_64 = figures(dmorv(), first.clock, first.inner, first.outer);
+    const Figures figures_53 = figures(in_doubles, first.clock, first.inner, first.outer);
+    EXPECT_EQ(figures_64.elapsed[1], 0x1.4000000000200p+3);
+    EXPECT_EQ(figures_53.elapsed[1], 0x1.3fffffffffe00p+3);
+}
+
 // Answers in free form: the inner count as typed, the outer count 2.
 INSTANTIATE_TEST_SUITE_P(
     FreeFormAnswers, CompleteRuns,
