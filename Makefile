@@ -1,6 +1,12 @@
 # The two commands of the project: `make run` builds and starts dmorv32,
 # `make test` builds everything and runs every test.
+#
+# Each folder keeps one configuration, so that alternating commands never
+# reconfigure and rebuild: $(BUILD) holds the programs alone (what `run`,
+# `all` and `install` need: a compiler and CMake), $(TEST_BUILD) the programs
+# with the test and benchmark suites, $(BUILD)-sanitize the sanitizer build.
 BUILD ?= build
+TEST_BUILD ?= $(BUILD)-test
 # `make install` installs under $(PREFIX), inside $(DESTDIR) when given.
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -28,27 +34,33 @@ WINDOWS_PACKAGES = cmake g++ make googletest g++-mingw-w64-i686-posix
 WINDOWS_PACKAGES += gcc-i686-linux-gnu
 WINDOWS_PACKAGES += wine wine32:i386
 
-# The Windows programs, cross-built with MinGW-w64 into $(WINDOWS_BUILD).
-WINDOWS_CMAKE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake \
+# The Windows programs, cross-built with MinGW-w64: alone in
+# $(WINDOWS_BUILD), with their tests in $(WINDOWS_TEST_BUILD).
+WINDOWS_TEST_BUILD ?= $(WINDOWS_BUILD)-test
+WINDOWS_CMAKE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake \
 	-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
-.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean windows test-windows
+.PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean \
+	configure-programs configure-tests windows test-windows
 
 all: programs
 
-programs:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF $(CMAKE_FLAGS)
+configure-programs:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+
+configure-tests: packages
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
+
+programs: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv
 
-run:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) -DDMORV_TESTS=OFF
+run: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
 
 # Both programs with their manual pages (and the companion runner, where the
 # tree has it), installed in the usual places under $(PREFIX).
-install:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=OFF -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+install: configure-programs
 	cmake --build $(BUILD) -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
@@ -69,10 +81,9 @@ package-windows:
 packages:
 	@sh tools/debian-packages.sh $(DEBIAN_PACKAGES)
 
-test: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
@@ -93,12 +104,11 @@ test-package: package
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
 # change rounds, repetitions, pass length and processor).
-bench: packages
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDMORV_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
-	sh bench/kernel.sh $(BUILD)
-	sh bench/programs.sh $(BUILD)
-	sh bench/windows.sh $(BUILD)
+bench: configure-tests
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
+	sh bench/kernel.sh $(TEST_BUILD)
+	sh bench/programs.sh $(TEST_BUILD)
+	sh bench/windows.sh $(TEST_BUILD)
 
 # The unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: packages
@@ -110,7 +120,7 @@ sanitize: packages
 # console programs.
 windows:
 	@sh tools/debian-packages.sh cmake make g++-mingw-w64-i686-posix
-	$(WINDOWS_CMAKE) -DDMORV_TESTS=OFF
+	$(WINDOWS_CMAKE) -B $(WINDOWS_BUILD) -DDMORV_TESTS=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target dmorv32 dmorv
 
 # The Windows programs and their unit tests cross-built, the unit tests run
@@ -118,14 +128,14 @@ windows:
 # from a build of its harness for this machine; all in one Wine session.
 test-windows:
 	@sh tools/debian-packages.sh $(WINDOWS_PACKAGES)
-	$(WINDOWS_CMAKE) -DDMORV_TESTS=ON
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	cmake -S . -B $(WINDOWS_BUILD)/host -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON \
-		-DDMORV_WINDOWS_PROGRAMS=$(abspath $(WINDOWS_BUILD)) $(CMAKE_FLAGS)
-	cmake --build $(WINDOWS_BUILD)/host -j $(JOBS) --target e2e_windows_tests
+	$(WINDOWS_CMAKE) -B $(WINDOWS_TEST_BUILD) -DDMORV_TESTS=ON
+	cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS)
+	cmake -S . -B $(WINDOWS_TEST_BUILD)/host -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON \
+		-DDMORV_WINDOWS_PROGRAMS=$(abspath $(WINDOWS_TEST_BUILD)) $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_TEST_BUILD)/host -j $(JOBS) --target e2e_windows_tests
 	sh tests/windows/wine-session.sh sh -c '\
-		cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) && \
+		cd $(WINDOWS_TEST_BUILD) && ctest --output-on-failure -j $(JOBS) && \
 		cd host && ctest --output-on-failure -j $(JOBS) -L windows'
 
 clean:
-	rm -rf $(BUILD) $(PACKAGE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)

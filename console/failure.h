@@ -31,21 +31,14 @@ enum class Failure {
 // failure's exit status. Safe to call from a floating-point fault handler.
 [[noreturn]] void report_failure(Failure failure);
 
-// Registers the end of the run: from here on every report and the normal end
-// close the console output before the process ends. Called once at start-up.
-void register_end_of_run();
+// Puts the end of the run into its starting state: no report written yet and
+// no end under way, so that the first report, or the normal end, closes the
+// console output before the process ends. Called once at start-up; a fresh
+// process already starts so, a second run in the same process does not.
+void reset_end_of_run_state();
 
 // The end of the run: closes the console output, then ends the process with
 // `status`. Used by the normal end (status 0) and by every failure report.
 [[noreturn]] void end_run(int status);
-
-// The floating-point environment of the run: invalid operation, division by
-// zero and overflow end the run with their report, the other exceptions are
-// masked. Set once at start-up.
-void set_floating_point_environment();
-
-// For a platform that cannot trap: reports a fault that the exception flags
-// show after a division that may fault.
-void check_floating_point_flags();
 
 }  // namespace console

@@ -6,16 +6,12 @@
 #include <bit>
 #include <cstring>
 
-#include "bmarks/switch.h"
+#include "console/build_rules.h"
 #include "console/decimal.h"
 
 namespace console {
 
 namespace {
-
-// A real field is rounded from this many significant digits of its value:
-// the checked build carries one digit fewer.
-constexpr int significand_digits = checked_build ? 16 : 17;
 
 // A field shows at most this many significant digits, zeros after them.
 constexpr int most_shown_digits = 16;
@@ -83,7 +79,7 @@ int edit_real(double value, int width, int decimals, char* out) {
         significand.exponent = 0;
         negative = false;
     } else {
-        significand = decimal_significand(value, significand_digits);
+        significand = decimal_significand(value, build_rules.significand_digits);
     }
 
     const int shown_digits = significand.exponent + decimals;

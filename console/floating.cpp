@@ -1,9 +1,11 @@
 // Floating-point faults: how a trapped fault or a raised exception flag
 // becomes its failure report.
+#include "console/floating.h"
+
 #include <cfenv>
 #include <cstdint>
 
-#include "bmarks/switch.h"
+#include "console/build_rules.h"
 #include "console/failure.h"
 #include "platform/platform.h"
 
@@ -22,6 +24,9 @@ Failure failure_for(platform::FloatingFault fault) {
 
 [[noreturn]] void on_floating_fault(platform::FloatingFault fault) { report_failure(failure_for(fault)); }
 
+// What the platform said when the run's environment was set.
+bool faults_trap = false;
+
 }  // namespace
 
 // The checked build's x87 control word: invalid operation, division by zero
@@ -31,11 +36,12 @@ constexpr std::uint16_t checked_x87_control_word = 0x1332;
 
 void set_floating_point_environment() {
     std::feclearexcept(FE_ALL_EXCEPT);
-    if constexpr (checked_build) platform::load_x87_control_word(checked_x87_control_word);
-    platform::trap_floating_faults(on_floating_fault);
+    if (build_rules.extended_working_precision) platform::load_x87_control_word(checked_x87_control_word);
+    faults_trap = platform::trap_floating_faults(on_floating_fault);
 }
 
 void check_floating_point_flags() {
+    if (faults_trap) return;
     if (std::fetestexcept(FE_INVALID)) on_floating_fault(platform::FloatingFault::invalid_operation);
     if (std::fetestexcept(FE_DIVBYZERO)) on_floating_fault(platform::FloatingFault::division_by_zero);
     if (std::fetestexcept(FE_OVERFLOW)) on_floating_fault(platform::FloatingFault::overflow);

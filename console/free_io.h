@@ -13,7 +13,4 @@ void end_free_write();
 // Every failure ends the run through its failure report.
 void read_free_integer(std::int32_t& variable);
 
-// A fresh console connection starts with no bytes held back from a read.
-void forget_held_back_input();
-
 }  // namespace console

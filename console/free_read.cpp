@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "bmarks/switch.h"
+#include "console/build_rules.h"
 #include "console/failure.h"
 #include "console/free_io.h"
 #include "console/unit.h"
@@ -14,23 +14,17 @@ namespace console {
 
 namespace {
 
-constexpr unsigned char CR = 13;
-constexpr unsigned char LF = 10;
 constexpr unsigned char ctrl_z = 26;  // the console's end-of-input character
 constexpr unsigned char nul = 0;
 
 // --- reads -------------------------------------------------------------------
 
-// The checked build's reads hold back the Ctrl-Z and NUL bytes at the end of
-// what the system returned, and the next read begins with them. From a file
-// the read position moves back in front of them, so that whoever reads the
-// same file next finds them there too; input from a pipe or a console cannot
-// be read a second time, so they wait here.
-struct HeldBackBytes {
-    unsigned char bytes[record_size];
-    int count;
-};
-HeldBackBytes held_back = {{}, 0};
+// Where the build's rules say so, reads hold back the Ctrl-Z and NUL bytes
+// at the end of what the system returned, and the next read begins with
+// them. From a file the read position moves back in front of them, so that
+// whoever reads the same file next finds them there too; input from a pipe
+// or a console cannot be read a second time, so they wait with the console
+// unit.
 
 bool is_held_back(unsigned char byte) { return byte == ctrl_z || byte == nul; }
 
@@ -38,7 +32,8 @@ bool is_held_back(unsigned char byte) { return byte == ctrl_z || byte == nul; }
 // `buffer`. Returns the number of bytes delivered, 0 at end of file, -1 when
 // the read fails.
 int deliver_bytes(unsigned char* buffer) {
-    if (!checked_build) return platform::read_bytes(platform::standard_input, buffer, record_size);
+    if (!build_rules.holds_back_end_bytes) return platform::read_bytes(platform::standard_input, buffer, record_size);
+    HeldBackBytes& held_back = held_back_input();
     const int carried = held_back.count;
     std::copy(held_back.bytes, held_back.bytes + carried, buffer);
     const int fresh = platform::read_bytes(platform::standard_input, buffer + carried, record_size - carried);
@@ -277,6 +272,20 @@ void take_repeat_count(ValueScan& scan) {
     }
 }
 
+// The value's first character, or what stands in front of it: a quote or a
+// parenthesis opens a text or a complex value, which no integer answer can
+// be; a star ends a repeat count, and the value proper follows it.
+void take_first_character(ConsoleUnit& unit, ValueScan& scan, unsigned char byte) {
+    if (byte == '\'') refuse_enclosed(unit, '\'');
+    if (byte == '(') refuse_enclosed(unit, ')');
+    if (byte == '*') {
+        take_repeat_count(scan);
+        return;
+    }
+    scan.state = ScanState::in_value;
+    add_character(scan.text, byte);
+}
+
 ScannedValue scan_value(ConsoleUnit& unit) {
     ValueScan scan;
     for (;;) {
@@ -296,10 +305,12 @@ ScannedValue scan_value(ConsoleUnit& unit) {
         case ScanState::before_value:
             if (is_blank) continue;
             if (is_separator) return null_value(false);
-            break;
+            take_first_character(unit, scan, byte);
+            continue;
         case ScanState::after_repeat_count:
             if (is_blank || is_separator) return null_value(false);
-            break;
+            take_first_character(unit, scan, byte);
+            continue;
         case ScanState::in_value:
             if (is_blank || is_separator) return {false, false, scan.text};
             if (byte == '*') {
@@ -309,21 +320,10 @@ ScannedValue scan_value(ConsoleUnit& unit) {
             }
             continue;
         }
-        // The value's first character.
-        if (byte == '\'') refuse_enclosed(unit, '\'');
-        if (byte == '(') refuse_enclosed(unit, ')');
-        if (byte == '*') {
-            take_repeat_count(scan);
-            continue;
-        }
-        scan.state = ScanState::in_value;
-        add_character(scan.text, byte);
     }
 }
 
 }  // namespace
-
-void forget_held_back_input() { held_back.count = 0; }
 
 void read_free_integer(std::int32_t& variable) {
     begin_input_statement();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "bmarks/switch.h"
+#include "console/build_rules.h"
 #include "console/decimal.h"
 #include "console/failure.h"
 #include "console/tracking.h"
@@ -13,51 +13,67 @@
 
 namespace console {
 
-TrackingState tracking = {nullptr, 0};
-
 namespace {
 
 // What follows the error code, by the class of the failure.
 enum class Context { read, write, check, math, base };
 
 struct Report {
+    Failure failure;  // the failure this row reports
     char letter;
     int number;
     Context context;
-    const char* message;
-    int status;  // exit status that the report ends the run with
+    const char* message;  // null: the build's own text (division by zero)
+    // Exit status that the report ends the run with; for a floating-point
+    // fault, the fault's number, from which the build's rules give the status.
+    int status;
 };
 
-constexpr int fault_status(int kind) { return checked_build ? 128 + kind : 1; }
 constexpr int base_status = 255;
 
 constexpr Report reports[] = {
-    {'F', 6101, Context::read, "invalid INTEGER", 1},
-    {'F', 6100, Context::read, "INTEGER overflow on input", 1},
-    {'F', 6302, Context::read, "multiple radix specifiers", 1},
-    {'F', 6303, Context::read, "illegal radix specifier", 1},
-    {'F', 6502, Context::read, "positive integer expected in repeat field", 1},
-    {'F', 6503, Context::read, "multiple repeat field", 1},
-    {'F', 6504, Context::read, "invalid number in input", 1},
-    {'F', 6501, Context::read, "end of file encountered", 1},
-    {'F', 6500, Context::read, "file not open for reading or file locked", 1},
-    {'F', 6407, Context::read, "terminal buffer overflow", 1},
-    {'F', 6422, Context::write, "no space left on device", 1},
-    {'F', 6421, Context::write, "file read-only or locked against writing", 1},
-    {'M', 6101, Context::math, "floating-point error: invalid", fault_status(1)},
-    {'M', 6103, Context::math,
-     checked_build ? "floating-point error: divide by 0" : "floating-point error: divide by zero",
-     fault_status(3)},
-    {'M', 6104, Context::math, "floating-point error: overflow", fault_status(4)},
-    {'F', 6099, Context::check, "INTEGER overflow", 1},
-    {'F', 6096, Context::check, "array subscript expression out of range", 1},
-    {'R', 6000, Context::base, "stack overflow", base_status},
-    {'R', 6001, Context::base, "null pointer assignment", base_status},
-    {'R', 6002, Context::base, "floating-point support not loaded", base_status},
+    {Failure::invalid_integer, 'F', 6101, Context::read, "invalid INTEGER", 1},
+    {Failure::integer_input_overflow, 'F', 6100, Context::read, "INTEGER overflow on input", 1},
+    {Failure::multiple_radix, 'F', 6302, Context::read, "multiple radix specifiers", 1},
+    {Failure::illegal_radix, 'F', 6303, Context::read, "illegal radix specifier", 1},
+    {Failure::repeat_not_positive, 'F', 6502, Context::read, "positive integer expected in repeat field", 1},
+    {Failure::multiple_repeat, 'F', 6503, Context::read, "multiple repeat field", 1},
+    {Failure::invalid_number, 'F', 6504, Context::read, "invalid number in input", 1},
+    {Failure::end_of_file, 'F', 6501, Context::read, "end of file encountered", 1},
+    {Failure::read_failed, 'F', 6500, Context::read, "file not open for reading or file locked", 1},
+    {Failure::terminal_overflow, 'F', 6407, Context::read, "terminal buffer overflow", 1},
+    {Failure::no_space_left, 'F', 6422, Context::write, "no space left on device", 1},
+    {Failure::write_refused, 'F', 6421, Context::write, "file read-only or locked against writing", 1},
+    {Failure::fp_invalid, 'M', 6101, Context::math, "floating-point error: invalid", 1},
+    {Failure::fp_divide_by_zero, 'M', 6103, Context::math, nullptr, 3},
+    {Failure::fp_overflow, 'M', 6104, Context::math, "floating-point error: overflow", 4},
+    {Failure::integer_overflow, 'F', 6099, Context::check, "INTEGER overflow", 1},
+    {Failure::subscript_out_of_range, 'F', 6096, Context::check, "array subscript expression out of range", 1},
+    {Failure::stack_overflow, 'R', 6000, Context::base, "stack overflow", base_status},
+    {Failure::null_pointer_assignment, 'R', 6001, Context::base, "null pointer assignment", base_status},
+    {Failure::no_floating_point, 'R', 6002, Context::base, "floating-point support not loaded", base_status},
 };
 
+// The table is looked up by the failure's value: every failure has its row,
+// and the rows stand in the order of the failures.
+constexpr bool rows_in_failure_order() {
+    for (std::size_t i = 0; i < std::size(reports); ++i) {
+        if (reports[i].failure != static_cast<Failure>(i)) return false;
+    }
+    return true;
+}
 static_assert(std::size(reports) == static_cast<std::size_t>(Failure::no_floating_point) + 1,
-              "one report for each failure, in the order of the failures");
+              "one report for each failure");
+static_assert(rows_in_failure_order(), "the reports in the order of the failures");
+
+int exit_status_of(const Report& report) {
+    if (report.context != Context::math) return report.status;
+    return build_rules.fault_status_names_fault ? 128 + report.status : 1;
+}
+
+const char* message_of(const Report& report) {
+    return report.message != nullptr ? report.message : build_rules.divide_by_zero_message;
+}
 
 const char* context_text(Context context) {
     switch (context) {
@@ -83,7 +99,7 @@ void put_number(int number) {
 
 void write_report(const Report& report) {
     put("\r\n");
-    if (checked_build && tracking.statement != 0) {
+    if (build_rules.names_statement_in_progress && tracking.statement != 0) {
         put(tracking.source_file);
         put("(");
         put_number(tracking.statement);
@@ -93,7 +109,7 @@ void write_report(const Report& report) {
     put(&report.letter, 1);
     put_number(report.number);
     put(context_text(report.context));
-    put(report.message);
+    put(message_of(report));
     put("\r\n");
 }
 
@@ -118,7 +134,7 @@ bool null_area_intact() {
 
 }  // namespace
 
-void register_end_of_run() {
+void reset_end_of_run_state() {
     ending = false;
     reported = false;
     exit_status = 0;
@@ -128,7 +144,7 @@ void register_end_of_run() {
     if (reported) platform::end_process(exit_status);
     reported = true;
     const Report& report = reports[static_cast<int>(failure)];
-    exit_status = report.status;
+    exit_status = exit_status_of(report);
     if (report.context == Context::read || report.context == Context::write) discard_shared_record();
     write_report(report);
     // A stack failure and a missing floating-point unit end the process at
@@ -143,7 +159,7 @@ void register_end_of_run() {
     ending = true;
     exit_status = status;
     close_console_unit();
-    if (checked_build && !null_area_intact()) {
+    if (build_rules.checks_null_area && !null_area_intact()) {
         write_report(reports[static_cast<int>(Failure::null_pointer_assignment)]);
         if (exit_status == 0) exit_status = base_status;
     }

@@ -2,7 +2,6 @@
 #include "console/unit.h"
 
 #include "console/failure.h"
-#include "console/free_io.h"
 #include "platform/platform.h"
 
 namespace console {
@@ -22,8 +21,7 @@ struct OutputStatement {
 };
 OutputStatement statement_state;
 
-constexpr unsigned char CR = 13;
-constexpr unsigned char LF = 10;
+HeldBackBytes held_back = {{}, 0};
 
 void reset_unit(ConsoleUnit& unit, int handle) {
     unit = ConsoleUnit{};
@@ -51,6 +49,12 @@ LineControl line_control(unsigned char control, bool after_output) {
         if (after_output) return {{CR, LF}, 2};
         return {{}, 0};
     }
+}
+
+// Ends the line on the screen that the last record left open.
+void write_line_end() {
+    constexpr unsigned char line_end[] = {CR, LF};
+    write_console_bytes(platform::standard_output, line_end, 2);
 }
 
 // Writes what the buffer holds: a continued line as plain text, otherwise
@@ -89,12 +93,13 @@ void open_console() {
     reset_unit(units[0], platform::standard_input);
     reset_unit(units[1], platform::standard_output);
     statement_state = {};
-    forget_held_back_input();
+    held_back = {{}, 0};
 }
 
 ConsoleUnit& output_unit() { return shared ? units[0] : units[1]; }
 ConsoleUnit& input_unit() { return units[0]; }
 bool input_is_character_device() { return input_device; }
+HeldBackBytes& held_back_input() { return held_back; }
 
 void write_console_bytes(int handle, const unsigned char* bytes, int count) {
     if (count <= 0) return;
@@ -142,8 +147,7 @@ void begin_input_statement() {
     unit.handle = platform::standard_input;
     if (!unit.AFTER_OUTPUT) return;
     if (!unit.CONTINUED) {
-        static const unsigned char line_end[] = {CR, LF};
-        write_console_bytes(platform::standard_output, line_end, 2);
+        write_line_end();
     }
     unit.CONTINUED = false;
     unit.pos = 0;
@@ -158,8 +162,7 @@ void close_console_unit() {
         unit.pos = 0;
     }
     if (unit.AFTER_OUTPUT) {
-        static const unsigned char line_end[] = {CR, LF};
-        write_console_bytes(platform::standard_output, line_end, 2);
+        write_line_end();
     }
 }
 

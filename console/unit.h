@@ -8,6 +8,10 @@ namespace console {
 
 constexpr int record_size = 132;
 
+// The bytes that end a line, on the screen and in the input.
+constexpr unsigned char CR = 13;
+constexpr unsigned char LF = 10;
+
 struct ConsoleUnit {
     int handle;                           // 1 during output, 0 during input
     unsigned char buffer[record_size];    // record being built or line being scanned
@@ -27,6 +31,14 @@ void open_console();
 ConsoleUnit& output_unit();
 ConsoleUnit& input_unit();
 bool input_is_character_device();
+
+// Bytes that one read of the input held back for the next read; a fresh
+// connection holds none.
+struct HeldBackBytes {
+    unsigned char bytes[record_size];
+    int count;
+};
+HeldBackBytes& held_back_input();
 
 // --- output records -------------------------------------------------------
 

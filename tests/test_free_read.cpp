@@ -63,7 +63,7 @@ ReadOutcome run_reads(Connection connection, const std::vector<Delivery>& input,
     fake::script().output_is_device = connection == Connection::console;
     for (const Delivery& delivery : input) fake::script().reads.push_back(delivery);
     console::open_console();
-    console::register_end_of_run();
+    console::reset_end_of_run_state();
     console::tracking = {};
     console::output_unit().AFTER_OUTPUT = true;
     console::output_unit().CONTINUED = true;

@@ -188,7 +188,7 @@ TEST(OuterIteration, MoreInnerLoopsThanACountHoldsWrapOrStopTheRun) {
     // 899 x 2,388,748 is the first count to leave the 32-bit range.
     fake::reset();
     console::open_console();
-    console::register_end_of_run();
+    console::reset_end_of_run_state();
     if constexpr (checked_build) {
         EXPECT_THROW(bmarks::int_mul(899, 2388748), fake::ProcessEnded);
         EXPECT_NE(fake::script().written(2).find("run-time error F6099: $DEBUG\r\n- INTEGER overflow"),

@@ -9,7 +9,7 @@
 
 #include "bmarks/switch.h"
 #include "tests/documents.h"
-#include "tests/run_fixture.h"
+#include "tests/program_runner.h"
 
 namespace {
 

@@ -24,17 +24,17 @@ protected:
         fake::script().input_is_device = devices;
         fake::script().output_is_device = devices;
         open_console();
-        register_end_of_run();
+        reset_end_of_run_state();
         tracking = {};  // no statement in progress: reports carry no prefix
     }
     static std::string out() { return fake::script().written(1); }
     static void text(const char* record) {
         const EditElement list[] = {literal(record), end()};
-        write_formatted(list, nullptr, 0);
+        write_formatted_unchecked(list, {});
     }
     static void prompt(const char* record) {
         const EditElement list[] = {literal(record), backslash(), end()};
-        write_formatted(list, nullptr, 0);
+        write_formatted_unchecked(list, {});
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F(Records, LineControlDependsOnTheCharacterAndOnTheRecordBefore) {
 TEST_F(Records, AnEmptyRecordIsOneBlankAndWritesOnlyItsLineControl) {
     open(false);
     const EditElement two_empty[] = {slash(), end()};
-    write_formatted(two_empty, nullptr, 0);
+    write_formatted_unchecked(two_empty, {});
     EXPECT_EQ(out(), "\r\n");  // the first writes nothing, the second CR LF
     begin_free_write();
     end_free_write();
@@ -136,7 +136,7 @@ TEST_F(Records, TheProgramsRecordsHaveTheirLengths) {
         open(false);
         text("0");  // every record of the statement now has its line control written
         fake::script().writes.clear();
-        write_formatted(c.list, c.values.data(), static_cast<int>(c.values.size()));
+        write_formatted_unchecked(c.list, c.values);
         const auto& writes = fake::script().writes[1];
         // A write of line breaks alone is a line control; the text of a
         // record follows its line control unless the record is one blank.

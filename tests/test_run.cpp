@@ -2,12 +2,13 @@
 // report byte for byte, for given answers and clock readings.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <string>
 #include <vector>
 
 #include "bmarks/kernel.h"
 #include "bmarks/switch.h"
-#include "tests/run_fixture.h"
+#include "tests/program_runner.h"
 
 namespace {
 
@@ -360,6 +361,20 @@ TEST_F(Run, WithoutTrapsTheDivisionsStillEndTheRunWithTheirReport) {
         EXPECT_EQ(results, c.clock.size() == 4 ? 1 : 0) << "a pass result after its fault";
         EXPECT_EQ(run.out.substr(run.out.size() - 2), "\r\n");
     }
+}
+
+// Where the platform traps the faults, a fault reaches the run through the
+// trap alone and the flags are not looked at: the scripted platform never
+// traps, so the run with equal clock readings divides by zero unnoticed and
+// ends normally.
+TEST_F(Run, WithTrapsTheFlagsAreLeftToTheTrap) {
+    fake::script().traps = true;
+    fake::script().reads = {{"1\n1\n"}};
+    const fake::RunResult run = fake::run_program({{9, 0, 0, 0}, {9, 0, 0, 0}, {9, 0, 0, 0}, {9, 0, 0, 0}});
+    EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO)) << "the rate's division did divide by zero";
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

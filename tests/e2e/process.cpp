@@ -21,10 +21,6 @@
 #include <memory>
 #include <stdexcept>
 
-#ifndef DMORV_FAKETIME_LIBRARY
-#define DMORV_FAKETIME_LIBRARY "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-#endif
-
 namespace e2e {
 
 Clock frozen_clock(int hour, int minute, int second) { return Clock{true, hour, minute, second, 0}; }

@@ -20,8 +20,8 @@ const char* not_compared_under_wine(Connection connection) {
 }
 
 Result run_session(const Build& build, Connection connection, const std::string& inner_typed,
-                   const std::string& outer_typed, const Clock& clock) {
-    const Launch launch{build.program, clock, 20};
+                   const std::string& outer_typed, const Clock& clock, int time_limit_seconds) {
+    const Launch launch{build.program, clock, time_limit_seconds};
     const std::string answers = inner_typed + outer_typed;
     switch (connection) {
     case Connection::pipe:
@@ -34,7 +34,7 @@ Result run_session(const Build& build, Connection connection, const std::string&
         return run_on_terminal(launch, steps);
     }
     case Connection::closed_input:
-        return run_redirected(Launch{build.program, machine_clock(), 20}, Input::closed, "", Output::pipe);
+        return run_redirected(Launch{build.program, machine_clock(), time_limit_seconds}, Input::closed, "", Output::pipe);
     case Connection::directory_input:
         return run_redirected(launch, Input::directory, "", Output::pipe);
     case Connection::full_output:
@@ -43,6 +43,10 @@ Result run_session(const Build& build, Connection connection, const std::string&
         return run_redirected(launch, Input::pipe, answers, Output::read_only_file);
     }
     return Result{};
+}
+
+Dialogue session_dialogue(Connection connection, const std::string& inner_typed, const std::string& outer_typed) {
+    return Dialogue{connection == Connection::terminal, inner_typed, outer_typed};
 }
 
 }  // namespace e2e

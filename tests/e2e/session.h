@@ -25,8 +25,11 @@ const char* not_compared_under_wine(Connection connection);
 
 // Redirected, the two answers are the input bytes one after the other; at a
 // terminal each is typed once its prompt has appeared (an empty answer is
-// not typed at all).
+// not typed at all). A run still going after the time limit is stopped.
 Result run_session(const Build& build, Connection connection, const std::string& inner_typed,
-                   const std::string& outer_typed, const Clock& clock);
+                   const std::string& outer_typed, const Clock& clock, int time_limit_seconds = 20);
+
+// The dialogue such a session holds, for the console text it must show.
+Dialogue session_dialogue(Connection connection, const std::string& inner_typed, const std::string& outer_typed);
 
 }  // namespace e2e

@@ -7,6 +7,7 @@
 
 #include "tests/e2e/expected.h"
 #include "tests/e2e/process.h"
+#include "tests/e2e/session.h"
 
 namespace {
 
@@ -17,13 +18,11 @@ constexpr int time_limit_seconds = 900;
 // Every reading of the clock 30 seconds after the one before.
 const e2e::Clock clock = e2e::stepping_clock(10, 0, 0, 3000);
 
-// Answers through a pipe: two console units, nothing typed is shown.
-const e2e::Dialogue piped{false, "", ""};
-
+// The answers through a pipe, and the dialogue that shows of them.
 e2e::Result run(const std::string& answers) {
-    return e2e::run_redirected({e2e::dmorv().program, clock, time_limit_seconds}, e2e::Input::pipe, answers,
-                               e2e::Output::pipe);
+    return e2e::run_session(e2e::dmorv(), e2e::Connection::pipe, answers, "", clock, time_limit_seconds);
 }
+const e2e::Dialogue piped = e2e::session_dialogue(e2e::Connection::pipe, "", "");
 
 TEST(CheckedBuildLargestCounts, TheDoubledInnerCountStopsTheSecondPass) {
     const e2e::Result stops = run("1194374\n1\n");

@@ -53,7 +53,7 @@ TEST_P(CompleteRuns, WriteTheWholeReportAndEndWithStatusZero) {
     if (run.connection == Connection::terminal) {
         EXPECT_EQ(result.steps_done, 2u) << "a prompt never appeared";
     }
-    const Dialogue dialogue{run.connection == Connection::terminal, run.inner_typed, run.outer_typed};
+    const Dialogue dialogue = session_dialogue(run.connection, run.inner_typed, run.outer_typed);
     // Closing the console ends the last record's line.
     EXPECT_EQ(result.out, console_text(build, dialogue, Reached::end, run.clock, run.inner, run.outer) + "\r\n");
     if (!run.shows.empty()) {

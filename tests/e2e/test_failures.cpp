@@ -60,7 +60,7 @@ TEST_P(FailureReports, ReportOnStandardErrorAndEndTheRun) {
     if (shared_unit) {
         EXPECT_EQ(result.steps_done, row.outer_typed.empty() ? 1u : 2u) << "a prompt never appeared";
     }
-    const Dialogue dialogue{shared_unit, row.inner_typed, row.outer_typed};
+    const Dialogue dialogue = session_dialogue(row.connection, row.inner_typed, row.outer_typed);
     EXPECT_EQ(result.out, console_text(build, dialogue, row.reached, row.clock, row.inner, row.outer) +
                               (row.line_end ? "\r\n" : ""));
 }
@@ -108,6 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
          .inner_typed = "5" + ctrl_z, .code = "F6101", .statement = 48},
         {.name = "FileEndingInCtrlZ", .builds = Builds::dmorv_only, .connection = Connection::files,
          .inner_typed = "5" + ctrl_z, .code = "F6501", .statement = 50, .reached = Reached::outer_answer},
+        // The same after a whole line, from a pipe and from a file.
+        {.name = "PipeEndingInCtrlZAfterALine", .builds = Builds::dmorv32_only, .inner_typed = "5\n",
+         .outer_typed = ctrl_z, .code = "F6101", .statement = 50, .reached = Reached::outer_answer},
+        {.name = "PipeEndingInCtrlZAfterALine", .builds = Builds::dmorv_only, .inner_typed = "5\n",
+         .outer_typed = ctrl_z, .code = "F6501", .statement = 50, .reached = Reached::outer_answer},
+        {.name = "FileEndingInCtrlZAfterALine", .builds = Builds::dmorv32_only, .connection = Connection::files,
+         .inner_typed = "5\n", .outer_typed = ctrl_z, .code = "F6101", .statement = 50,
+         .reached = Reached::outer_answer},
+        {.name = "FileEndingInCtrlZAfterALine", .builds = Builds::dmorv_only, .connection = Connection::files,
+         .inner_typed = "5\n", .outer_typed = ctrl_z, .code = "F6501", .statement = 50,
+         .reached = Reached::outer_answer},
         {.name = "ClosedInput", .connection = Connection::closed_input, .code = "F6500", .statement = 48},
         {.name = "DirectoryAsInput", .connection = Connection::directory_input, .code = "F6500",
          .statement = 48},

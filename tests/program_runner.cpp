@@ -1,4 +1,4 @@
-#include "tests/run_fixture.h"
+#include "tests/program_runner.h"
 
 #include "bmarks/kernel.h"
 #include "bmarks/program.h"
@@ -14,7 +14,7 @@ RunResult run_program(const std::vector<Reading>& clock) {
     bmarks::MAIN = {};
     bmarks::PROCEDURES = {};
     // A new process: no report written yet, no statement in progress.
-    console::register_end_of_run();
+    console::reset_end_of_run_state();
     console::tracking = {};
     int status = -1;
     try {

@@ -28,18 +28,16 @@ void place_value(const EditElement& field, const FieldValue& value) {
     place_field(text, length, field.width);
 }
 
-bool is_field(EditKind kind) { return kind == EditKind::integer_field || kind == EditKind::real_field; }
-
 }  // namespace
 
-void write_formatted(const EditElement* list, const FieldValue* values, int value_count) {
+void write_formatted_unchecked(const EditElement* list, std::span<const FieldValue> values) {
     begin_output_statement();
-    int next_value = 0;
+    std::size_t next_value = 0;
     EditKind last_processed = EditKind::end;
     for (const EditElement* element = list; element->kind != EditKind::end; ++element) {
         if (is_field(element->kind)) {
             // Once every value is placed, the statement stops at its next field.
-            if (next_value == value_count) break;
+            if (next_value == values.size()) break;
             place_value(*element, values[next_value++]);
         } else if (element->kind == EditKind::literal) {
             place_text(element->text, static_cast<int>(std::strlen(element->text)));
