@@ -129,6 +129,7 @@ struct Image {
     }
 
     void natively(const Launch& launch) {
+#if !defined(DMORV_WINE_LOADER)
         executable = launch.program;
         arguments = {launch.program};
         if (launch.clock.faked) {
@@ -141,6 +142,9 @@ struct Image {
             environment.push_back("FAKETIME=" + faketime_value(launch.clock));
             environment.push_back(faketime->variable());
         }
+#else
+        (void)launch;
+#endif
     }
 
     // The Windows program under Wine: the 32-bit loader itself (the wine

@@ -12,4 +12,15 @@ if [ -z "$WINEPREFIX" ]; then
     exit 2
 fi
 export WINEDEBUG=-all
-exec "$loader" "$@" </dev/null
+"$loader" "$@" </dev/null
+status=$?
+# Now and then, with many programs starting at once, Wine's loader itself
+# dies of a segmentation fault (status 128 + 11), in its own code, before or
+# after the program's work. That is no result of the program's: it runs once
+# more. A Windows program's own faults end it with their exception code.
+if [ "$status" -eq 139 ]; then
+    echo "wine-run.sh: Wine's loader died of a segmentation fault; running the program once more" >&2
+    "$loader" "$@" </dev/null
+    status=$?
+fi
+exit "$status"
