@@ -304,9 +304,8 @@ Deadline deadline_of(const Launch& launch) {
     return std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeout_seconds);
 }
 
-}  // namespace
-
-Result run_redirected(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
+// One run as run_redirected makes it.
+Result run_redirected_once(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
     // libfaketime keeps its shared state open in every process it is loaded
     // into; with no standard input that file would become handle 0.
     if (input == Input::closed && launch.clock.faked) {
@@ -398,6 +397,19 @@ Result run_redirected(const Launch& launch, Input input, const std::string& inpu
         ssize_t got;
         while ((got = read(input_end.fd, bytes, sizeof bytes)) > 0) result.input_left.append(bytes, static_cast<std::size_t>(got));
     }
+    return result;
+}
+
+}  // namespace
+
+Result run_redirected(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
+    Result result = run_redirected_once(launch, input, input_bytes, output);
+    // Now and then, with many programs starting at once, Wine's loader
+    // itself dies of a segmentation fault in its own code; that is no result
+    // of the program's, which runs once more. (A Windows program's own fault
+    // ends it with its exception code.)
+    if (under_wine && !result.timed_out && !result.exited && result.status == SIGSEGV)
+        result = run_redirected_once(launch, input, input_bytes, output);
     return result;
 }
 
