@@ -27,6 +27,9 @@ DEBIAN_PACKAGES += groff-base
 # The Debian package: CPack finds its dependencies with dpkg-shlibdeps,
 # which needs file, and the check unpacks it with dpkg-deb.
 DEBIAN_PACKAGES += dpkg-dev file
+# dmorv-run: its JSON and its options (header-only libraries), and expat,
+# with which its tests read the chart it draws.
+DEBIAN_PACKAGES += nlohmann-json3-dev libcli11-dev libexpat1-dev
 
 # The Windows suite's packages, installed by its own target only: Wine
 # upgrades many of the machine's packages, so `make test` never installs it.
@@ -41,7 +44,7 @@ WINDOWS_CMAKE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i68
 	-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 .PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean \
-	configure-programs configure-tests windows test-windows
+	configure-programs configure-tests runner test-runner windows test-windows
 
 all: programs
 
@@ -57,6 +60,11 @@ programs: configure-programs
 run: configure-programs
 	cmake --build $(BUILD) -j $(JOBS) --target dmorv32
 	./$(BUILD)/dmorv32
+
+# dmorv-run, the companion runner, beside the programs (it needs
+# nlohmann-json3-dev and libcli11-dev; `make test` builds it too).
+runner: packages configure-programs
+	cmake --build $(BUILD) -j $(JOBS) --target dmorv-run
 
 # Both programs with their manual pages (and the companion runner, where the
 # tree has it), installed in the usual places under $(PREFIX).
@@ -89,6 +97,7 @@ test: configure-tests
 # target installs what it needs when it is missing.
 TEST_ALL_SUITES =
 TEST_ALL_SUITES += test-package
+TEST_ALL_SUITES += test-runner
 TEST_ALL_SUITES += test-windows
 
 test-all: test
@@ -100,6 +109,13 @@ test-all: test
 test-package: package
 	@sh tools/debian-packages.sh lintian
 	sh packaging/check-package.sh installed $$(ls $(PACKAGE_BUILD)/package/dmorv_*.deb)
+
+# The runner's quick tests again, its chart now rendered by rsvg-convert
+# (librsvg2-bin, installed here: too heavy for `make test`).
+test-runner: configure-tests
+	@sh tools/debian-packages.sh librsvg2-bin
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target runner_unit runner_program
+	cd $(TEST_BUILD) && DMORV_RUNNER_RENDER=1 ctest --output-on-failure -j $(JOBS) -R '^runner\.' -LE slow
 
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
