@@ -2,6 +2,7 @@
 // the exact decimal significand that real fields are rounded from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -267,6 +269,46 @@ TEST(DecimalSignificand, AgreesWithTheExactExpansionOverTheWholeRange) {
     }
     for (int i = 0; i < 20000; ++i) {
         check(random());
+    }
+    // Subnormals whose integer part, the bare fraction, fills one limb of
+    // nine digits or spills just over into a second.
+    for (const std::uint64_t fraction : {999999999u, 1000000000u, 1000000001u, 1999999999u, 2000000000u}) {
+        check(fraction);
+    }
+}
+
+TEST(DecimalSignificand, RoundingKeepsDigitsAndCarriesHalfUp) {
+    struct Case {
+        const char* digits;
+        int keep;
+        const char* kept;
+        int exponent;  // from 5
+    };
+    const Case cases[] = {
+        {"12345", 3, "123", 5},
+        {"12355", 3, "124", 5},
+        {"12350", 3, "124", 5},   // a tie goes up
+        {"19996", 4, "2", 5},     // 2000, its zeros dropped
+        {"99951", 3, "1", 6},     // 1000: a carry out of the first digit
+        {"5", 0, "1", 6},         // none kept, and still a carry
+        {"4", 0, "", 5},
+        {"5", -1, "1", 6},        // a negative count is taken as 0
+        {"4999", -3, "", 5},
+        {"120", 5, "12", 5},      // nothing dropped but the trailing zero
+        {"123", 3, "123", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.digits) + " keeping " + std::to_string(c.keep));
+        // Nines after the digits: what lies beyond the length is not a digit.
+        console::DecimalSignificand significand{};
+        std::fill(std::begin(significand.digits), std::end(significand.digits), '9');
+        const std::string digits = c.digits;
+        digits.copy(significand.digits, digits.size());
+        significand.length = static_cast<int>(digits.size());
+        significand.exponent = 5;
+        console::round_half_up(significand, c.keep);
+        EXPECT_EQ(digits_of(significand), c.kept);
+        EXPECT_EQ(significand.exponent, c.exponent);
     }
 }
 

@@ -317,6 +317,9 @@ TEST_F(Run, EachPassRunsTheOuterCountOfIterations) {
     fake::run_program(console_run_clock);
     EXPECT_EQ(bmarks::MAIN.KOUNT, 3);
     EXPECT_EQ(bmarks::MAIN.I, 93 * 2 + 1);  // the second pass's inner count is 2
+    EXPECT_EQ(bmarks::MAIN.NPASS, 2);
+    EXPECT_EQ(bmarks::MAIN.INNER, 2);
+    EXPECT_EQ(bmarks::KERNEL_STATE.J, 61) << "the separator row's index";
 
     fake::reset();
     fake::script().reads = {{"1\n0\n"}};
