@@ -7,6 +7,7 @@
 #include "console/build_rules.h"
 #include "console/decimal.h"
 #include "console/failure.h"
+#include "console/null_area.h"
 #include "console/tracking.h"
 #include "console/unit.h"
 #include "platform/platform.h"
@@ -118,19 +119,6 @@ void write_report(const Report& report) {
 bool ending = false;
 bool reported = false;
 int exit_status = 0;
-
-// The start of the data area, which the program never addresses; the
-// checked build verifies at every exit that it is unchanged.
-constexpr unsigned char null_area_pattern = 0x55;
-unsigned char null_area[16] = {0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55,
-                               0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55, 0x55};
-
-bool null_area_intact() {
-    for (unsigned char byte : null_area) {
-        if (byte != null_area_pattern) return false;
-    }
-    return true;
-}
 
 }  // namespace
 

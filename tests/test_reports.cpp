@@ -8,6 +8,7 @@
 #include "console/edit_list.h"
 #include "console/failure.h"
 #include "console/free_io.h"
+#include "console/null_area.h"
 #include "console/tracking.h"
 #include "console/unit.h"
 #include "tests/fake_platform.h"
@@ -111,6 +112,53 @@ TEST(FailureReport, AFailedConsoleStatementEmptiesTheSharedRecord) {
         EXPECT_EQ(unit.pos, 0);
         EXPECT_EQ(unit.limit, -1);
     }
+}
+
+// A store through a null address changes the start of the data area. The
+// checked build finds it at the exit: after the console is closed it writes
+// R6001, which turns a status of 0 into 255 and leaves any other status as
+// it was. The 32-bit build has no such check.
+TEST(FailureReport, AChangedNullAreaIsReportedAtTheExit) {
+    for (const int status : {0, 1, 131}) {
+        SCOPED_TRACE(status);
+        fake::reset();
+        console::open_console();
+        console::reset_end_of_run_state();
+        console::tracking = {};
+        const console::EditElement record[] = {console::literal(" one"), console::end()};
+        console::write_formatted_unchecked(record, {});
+        console::null_area[console::null_area_size - 1] = 0;
+        int ended_with = -1;
+        try {
+            console::end_run(status);
+        } catch (const fake::ProcessEnded& ended) {
+            ended_with = ended.status;
+        }
+        console::null_area[console::null_area_size - 1] = console::null_area_pattern;
+        EXPECT_EQ(fake::script().written(1), "one\r\n");
+        if (checked_build) {
+            EXPECT_EQ(fake::script().written(2), "\r\nrun-time error R6001\r\n- null pointer assignment\r\n");
+            EXPECT_EQ(ended_with, status == 0 ? 255 : status);
+        } else {
+            EXPECT_EQ(fake::script().written(2), "");
+            EXPECT_EQ(ended_with, status);
+        }
+    }
+}
+
+// An untouched area ends the run with its own status and no report.
+TEST(FailureReport, AnIntactNullAreaLeavesTheExitAlone) {
+    fake::reset();
+    console::open_console();
+    console::reset_end_of_run_state();
+    int ended_with = -1;
+    try {
+        console::end_run(0);
+    } catch (const fake::ProcessEnded& ended) {
+        ended_with = ended.status;
+    }
+    EXPECT_EQ(fake::script().written(2), "");
+    EXPECT_EQ(ended_with, 0);
 }
 
 }  // namespace
