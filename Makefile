@@ -44,7 +44,7 @@ WINDOWS_CMAKE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i68
 	-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 
 .PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean \
-	configure-programs configure-tests runner test-runner windows test-windows
+	configure-programs configure-tests runner test-runner test-aarch64 test-i686 windows test-windows
 
 all: programs
 
@@ -92,12 +92,15 @@ packages:
 test: configure-tests
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@echo "make test: the native suites passed; make test-all adds: $(strip $(TEST_ALL_SUITES))"
 
 # `make test` and everything heavier, one suite per line; each suite's own
 # target installs what it needs when it is missing.
 TEST_ALL_SUITES =
 TEST_ALL_SUITES += test-package
 TEST_ALL_SUITES += test-runner
+TEST_ALL_SUITES += test-aarch64
+TEST_ALL_SUITES += test-i686
 TEST_ALL_SUITES += test-windows
 
 test-all: test
@@ -116,6 +119,31 @@ test-runner: configure-tests
 	@sh tools/debian-packages.sh librsvg2-bin
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target runner_unit runner_program
 	cd $(TEST_BUILD) && DMORV_RUNNER_RENDER=1 ctest --output-on-failure -j $(JOBS) -R '^runner\.' -LE slow
+
+# Both programs and every test built for another processor with Debian's
+# cross compilers (cmake/toolchains/), each in a build folder of its own.
+AARCH64_PACKAGES = g++-aarch64-linux-gnu googletest qemu-user faketime
+I686_PACKAGES = g++-i686-linux-gnu googletest libc6:i386 libstdc++6:i386 libfaketime:i386
+CROSS_CONFIGURE = -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON -DDMORV_BENCH=OFF $(CMAKE_FLAGS)
+
+# 64-bit ARM under qemu-user, the emulator CTest runs every test program in
+# and the end-to-end tests start the programs in. Emulated, the two slow
+# end-to-end cases would take far too long: they are left out.
+test-aarch64:
+	@sh tools/debian-packages.sh $(AARCH64_PACKAGES)
+	cmake -S . -B $(BUILD)-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake $(CROSS_CONFIGURE)
+	cmake --build $(BUILD)-aarch64 -j $(JOBS)
+	@echo "test-aarch64: under emulation the end-to-end cases labelled slow are left out"
+	cd $(BUILD)-aarch64 && ctest --output-on-failure -j $(JOBS) -LE slow
+	@echo "test-aarch64: every aarch64 test passed (the slow cases left out under emulation)"
+
+# 32-bit x86, run natively by the x86-64 kernel: every test, the slow ones too.
+test-i686:
+	@sh tools/debian-packages.sh $(I686_PACKAGES)
+	cmake -S . -B $(BUILD)-i686 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake $(CROSS_CONFIGURE)
+	cmake --build $(BUILD)-i686 -j $(JOBS)
+	cd $(BUILD)-i686 && ctest --output-on-failure -j $(JOBS)
+	@echo "test-i686: every i686 test passed"
 
 # The kernel suites of both builds, each module against its floor, then both
 # programs end to end (bench/kernel.sh and bench/programs.sh tell how to
@@ -154,4 +182,5 @@ test-windows:
 		cd host && ctest --output-on-failure -j $(JOBS) -L windows'
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD) $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD) $(BUILD)-aarch64 $(BUILD)-i686 \
+		$(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)

@@ -3,7 +3,6 @@
 #include "console/fields.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "console/build_rules.h"
@@ -67,8 +66,10 @@ int edit_integer(std::int32_t value, int minimum_digits, char* out) {
     return length + digit_count;
 }
 
-int edit_real(double value, int width, int decimals, char* out) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+int edit_real(const double& value, int width, int decimals, char* out) {
+    // Its bytes, not a copy of the double (see fields.h).
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
     if ((bits & exponent_bits) == exponent_bits) return filled_with_points(non_finite_text(bits), width, out);
 
     bool negative = (bits & sign_bit) != 0;

@@ -16,7 +16,9 @@ int edit_integer(std::int32_t value, int minimum_digits, char* out);
 
 // Writes the text of `value` with `decimals` digits after the point into
 // `out` and returns its length. Infinities and NaNs give their own texts,
-// already filled out to `width`.
-int edit_real(double value, int width, int decimals, char* out);
+// already filled out to `width`. The value is taken by reference and read
+// by its bits first: copied as a double through an x87 register, a
+// signalling NaN would turn quiet and raise an invalid operation.
+int edit_real(const double& value, int width, int decimals, char* out);
 
 }  // namespace console

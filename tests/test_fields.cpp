@@ -126,20 +126,40 @@ TEST(RealField, ShowsTheProgramsValuesInF12_2) {
     expect_real_fields(std::begin(cases), std::end(cases));
 }
 
+// A value that is not finite, given by its bit pattern. The pattern is
+// copied into the argument as it stands: a signalling NaN that went through
+// an x87 register (returned from a function, say) would arrive quiet.
+struct NonFiniteCase {
+    std::uint64_t bits;
+    int width;
+    int decimals;
+    std::string shown;
+};
+
+std::string real_text_of_bits(std::uint64_t bits, int width, int decimals) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    char out[console::field_text_capacity];
+    return std::string(out, static_cast<std::size_t>(console::edit_real(value, width, decimals, out)));
+}
+
 TEST(RealField, InfinitiesAndNaNsHaveTextsOfTheirOwn) {
-    const RealCase cases[] = {
-        {std::numeric_limits<double>::infinity(), 12, 2, "1#INF......."},
-        {-std::numeric_limits<double>::infinity(), 12, 2, "1#INF......."},
-        {from_bits(0xFFF8000000000000), 12, 2, "1#IND......."},
-        {from_bits(0x7FF8000000000000), 12, 2, "1#QNAN......"},
-        {from_bits(0xFFF8000000000001), 12, 2, "1#QNAN......"},
-        {from_bits(0x7FFFFFFFFFFFFFFF), 12, 2, "1#QNAN......"},
-        {from_bits(0x7FF0000000000001), 12, 2, "1#SNAN......"},
-        {from_bits(0xFFF4000000000000), 12, 2, "1#SNAN......"},
-        {std::numeric_limits<double>::infinity(), 5, 2, "1#INF"},
-        {std::numeric_limits<double>::infinity(), 4, 2, "****"},
+    const NonFiniteCase cases[] = {
+        {0x7FF0000000000000, 12, 2, "1#INF......."},
+        {0xFFF0000000000000, 12, 2, "1#INF......."},
+        {0xFFF8000000000000, 12, 2, "1#IND......."},
+        {0x7FF8000000000000, 12, 2, "1#QNAN......"},
+        {0xFFF8000000000001, 12, 2, "1#QNAN......"},
+        {0x7FFFFFFFFFFFFFFF, 12, 2, "1#QNAN......"},
+        {0x7FF0000000000001, 12, 2, "1#SNAN......"},
+        {0xFFF4000000000000, 12, 2, "1#SNAN......"},
+        {0x7FF0000000000000, 5, 2, "1#INF"},
+        {0x7FF0000000000000, 4, 2, "****"},
     };
-    expect_real_fields(std::begin(cases), std::end(cases));
+    for (const NonFiniteCase& c : cases) {
+        EXPECT_EQ(in_width(real_text_of_bits(c.bits, c.width, c.decimals), c.width), c.shown)
+            << "F" << c.width << "." << c.decimals << " of the bits " << std::hex << c.bits;
+    }
 }
 
 TEST(RealField, OtherWidthsAndDecimals) {

@@ -60,10 +60,15 @@ void run_outer_iteration(std::int32_t inner) {
     bmarks::outer_iteration();
 }
 
+// The references below hold their variables in volatile memory, so that,
+// as in the kernel, every statement's result is rounded to a double when it
+// is stored and read back as that double: kept in an x87 register instead,
+// it would carry its 64-bit significand into the next statement.
+
 // Module 2 followed by module 3, evaluated independently of the kernel in
 // the operand order of the build, for the value of E1(4) they leave.
 double e1_fourth_after_modules_2_and_3(std::int32_t inner) {
-    double e[4] = {1.0, -1.0, -1.0, -1.0};
+    volatile double e[4] = {1.0, -1.0, -1.0, -1.0};
     for (int i = 0; i < 12 * inner; ++i) {
         if constexpr (checked_build) {
             e[0] = (((e[0] + e[1]) + e[2]) - e[3]) * T1;
@@ -96,7 +101,7 @@ double e1_fourth_after_modules_2_and_3(std::int32_t inner) {
 }
 
 double x_after_module_11(std::int32_t inner) {
-    double x = 0.75;
+    volatile double x = 0.75;
     for (int i = 0; i < 93 * inner; ++i) x = std::sqrt(std::exp(std::log(x) / T2));
     return x;
 }

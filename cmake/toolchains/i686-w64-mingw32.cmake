@@ -12,11 +12,8 @@ set(CMAKE_C_COMPILER ${MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLET}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(DMORV_TARGET_ROOT /usr/${MINGW_TRIPLET})
+include(${CMAKE_CURRENT_LIST_DIR}/../cross-target-root.cmake)
 
 # The instructions the doubles are computed with: sse2 (SSE2 registers) or
 # x87 (the coprocessor's stack). bench/windows.sh measures both.

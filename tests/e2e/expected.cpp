@@ -8,6 +8,9 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <type_traits>
+
+#include "tests/e2e/extended64.h"
 
 namespace e2e {
 
@@ -111,6 +114,15 @@ std::int32_t wrapped_product(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
+// A statement's result as the program stores it: rounded to a double. Held
+// in an x87 register instead, a double would carry its 64-bit significand on
+// into the next statement's arithmetic.
+template <class Real>
+double stored(Real value) {
+    volatile double variable = static_cast<double>(value);
+    return variable;
+}
+
 // The clock's value, seconds since midnight, for reading number `k`,
 // combined from its four fields in each build's order. Real is the type
 // whose operations are those of the build's working precision; each
@@ -125,8 +137,8 @@ double clock_reading(const Build& build, const Clock& clock, int k) {
     const Real minute = static_cast<Real>(now / 6000 % 60);
     const Real hour = static_cast<Real>(now / 360000);
     const Real r100 = 100.0, r60 = 60.0, r3600 = 3600.0;
-    if (build.checked) return static_cast<double>((((hour * r3600) + (minute * r60)) + (hundredth / r100)) + second);
-    return static_cast<double>((((hundredth / r100) + (minute * r60)) + (hour * r3600)) + second);
+    if (build.checked) return stored((((hour * r3600) + (minute * r60)) + (hundredth / r100)) + second);
+    return stored((((hundredth / r100) + (minute * r60)) + (hour * r3600)) + second);
 }
 
 template <class Real>
@@ -139,32 +151,37 @@ Figures figures_at(const Build& build, const Clock& clock, std::int32_t inner, s
         Real elapsed = static_cast<Real>(end) - static_cast<Real>(begin);
         // A pass across midnight counts the whole day that the clock dropped.
         if (end < begin) elapsed = elapsed + static_cast<Real>(86400.0);
-        result.elapsed[pass] = static_cast<double>(elapsed);
+        result.elapsed[pass] = stored(elapsed);
         const Real product = static_cast<Real>(wrapped_product(outer, result.inner[pass]));
-        result.rate[pass] =
-            static_cast<double>((product * static_cast<Real>(100.0)) / static_cast<Real>(result.elapsed[pass]));
+        result.rate[pass] = stored((product * static_cast<Real>(100.0)) / static_cast<Real>(result.elapsed[pass]));
     }
-    result.time_error = static_cast<double>(static_cast<Real>(result.elapsed[1]) -
-                                            static_cast<Real>(2.0) * static_cast<Real>(result.elapsed[0]));
+    result.time_error =
+        stored(static_cast<Real>(result.elapsed[1]) - static_cast<Real>(2.0) * static_cast<Real>(result.elapsed[0]));
     const Real rate_error = static_cast<Real>(result.rate[0]) - static_cast<Real>(result.rate[1]);
-    result.rate_error = static_cast<double>(rate_error);
+    result.rate_error = stored(rate_error);
     // The checked build reads the stored rate error back; the unchecked one
     // takes it as the previous statement left it.
     const Real percent_base = build.checked ? static_cast<Real>(result.rate_error) : rate_error;
-    result.percent_error =
-        static_cast<double>((percent_base * static_cast<Real>(100.0)) / static_cast<Real>(result.rate[1]));
+    result.percent_error = stored((percent_base * static_cast<Real>(100.0)) / static_cast<Real>(result.rate[1]));
     return result;
 }
 
-}  // namespace
-
-// The x87's long double is the oracle of the 64-bit working precision.
+// The oracle of the 64-bit working precision: the x87's long double where
+// the harness has it, its own 64-bit arithmetic where long double is
+// something else.
+#if defined(__SIZEOF_INT128__)
+using Extended = std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, Extended64>;
+#else
 static_assert(std::numeric_limits<long double>::digits == 64,
-              "the expected figures of a 64-bit working precision need the x87's long double");
+              "the expected figures of a 64-bit working precision need the x87's long double or 128-bit integers");
+using Extended = long double;
+#endif
+
+}  // namespace
 
 Figures figures(const Build& build, const Clock& clock, std::int32_t inner, std::int32_t outer) {
     if (build.precision == WorkingPrecision::extended_precision)
-        return figures_at<long double>(build, clock, inner, outer);
+        return figures_at<Extended>(build, clock, inner, outer);
     return figures_at<double>(build, clock, inner, outer);
 }
 

@@ -19,7 +19,28 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
+
+#if defined(DMORV_WINE_LOADER) && !defined(DMORV_FAKETIME_LIBRARY)
+// Under Wine the clock comes from the preload of tests/windows/ instead.
+#define DMORV_FAKETIME_LIBRARY ""
+#endif
+// The command in front of the program's path that runs it: empty where the
+// machine runs the program itself, an emulator and its options where it
+// does not (the preload then goes to the emulator, which fakes the clock of
+// the program it emulates).
+#ifndef DMORV_PROGRAM_LAUNCHER
+#define DMORV_PROGRAM_LAUNCHER
+#endif
+// A program of the target that prints its first reading of the clock, and
+// the file that keeps what it showed of an emulator.
+#ifndef DMORV_CLOCK_PROBE
+#define DMORV_CLOCK_PROBE ""
+#endif
+#ifndef DMORV_CLOCK_PROBE_RESULT
+#define DMORV_CLOCK_PROBE_RESULT ""
+#endif
 
 namespace e2e {
 
@@ -78,7 +99,17 @@ class FaketimeState {
 public:
     FaketimeState() {
         static int runs = 0;
-        const std::string id = std::to_string(getpid()) + "-" + std::to_string(++runs);
+        // A random part as well: a run that was killed leaves its pair behind,
+        // and the machine gives its process id to another process later,
+        // perhaps another test program's.
+        static const std::string tag = [] {
+            std::random_device random;
+            const unsigned long long bits = (static_cast<unsigned long long>(random()) << 32) | random();
+            char text[17];
+            std::snprintf(text, sizeof text, "%016llx", bits);
+            return std::string(text);
+        }();
+        const std::string id = std::to_string(getpid()) + "-" + tag + "-" + std::to_string(++runs);
         semaphore_ = "/dmorv-e2e-sem-" + id;
         memory_ = "/dmorv-e2e-shm-" + id;
         sem_t* semaphore = sem_open(semaphore_.c_str(), O_CREAT | O_EXCL, 0600, 1);
@@ -108,31 +139,25 @@ private:
 // functions that are safe between fork and exec. The child's whole
 // environment: the program reads none of it, the preload fakes its clock,
 // and TZ makes the local time the faked time itself.
+//
+// An emulator reads the clock itself while it starts, before the program
+// does, and libfaketime would step a stepping clock at each of those
+// readings. It is told to fake the clock only after them
+// (`emulator_readings`), and never to fake the monotonic clocks, which the
+// program does not read.
 struct Image {
-    std::string executable;
-    std::vector<std::string> arguments;
+    std::vector<std::string> command = {DMORV_PROGRAM_LAUNCHER};
     std::unique_ptr<FaketimeState> faketime;
     std::vector<std::string> environment = {"TZ=UTC"};
     std::vector<char*> argv;
     std::vector<char*> envp;
 
-    explicit Image(const Launch& launch) {
+    Image(const Launch& launch, int emulator_readings) {
+        const bool emulated = command.size() > 0;
+        command.push_back(launch.program);
         if (under_wine) {
             under_wine_loader(launch);
-        } else {
-            natively(launch);
-        }
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        for (std::string& entry : environment) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-    }
-
-    void natively(const Launch& launch) {
-#if !defined(DMORV_WINE_LOADER)
-        executable = launch.program;
-        arguments = {launch.program};
-        if (launch.clock.faked) {
+        } else if (launch.clock.faked) {
             if (access(DMORV_FAKETIME_LIBRARY, R_OK) != 0) {
                 throw std::runtime_error(std::string("libfaketime is missing at ") + DMORV_FAKETIME_LIBRARY +
                                          " (Debian package faketime); the runs need a clock they control");
@@ -141,23 +166,27 @@ struct Image {
             environment.push_back(std::string("LD_PRELOAD=") + DMORV_FAKETIME_LIBRARY);
             environment.push_back("FAKETIME=" + faketime_value(launch.clock));
             environment.push_back(faketime->variable());
+            if (emulated) {
+                environment.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+                environment.push_back("FAKETIME_START_AFTER_NUMCALLS=" + std::to_string(emulator_readings));
+            }
         }
-#else
-        (void)launch;
-#endif
+        for (std::string& word : command) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
     }
 
-    // The Windows program under Wine: the 32-bit loader itself (the wine
-    // script would run a 64-bit shell first, which cannot take the 32-bit
-    // preload), Wine's own messages off, the prepared prefix.
+    // The Windows program under Wine, started by the 32-bit loader itself
+    // (the wine script would run a 64-bit shell first, which cannot take the
+    // 32-bit preload): Wine's own messages off, the prepared prefix, and the
+    // clock of tests/windows/clock_preload.c.
     void under_wine_loader(const Launch& launch) {
-#if defined(DMORV_WINE_LOADER)
+#if defined(DMORV_CLOCK_PRELOAD)
         const char* prefix = std::getenv("WINEPREFIX");
         if (prefix == nullptr || *prefix == '\0') {
             throw std::runtime_error("no WINEPREFIX: run the Windows suite inside tests/windows/wine-session.sh");
         }
-        executable = DMORV_WINE_LOADER;
-        arguments = {DMORV_WINE_LOADER, launch.program};
         environment.push_back(std::string("WINEPREFIX=") + prefix);
         environment.push_back("WINEDEBUG=-all");
         if (launch.clock.faked) {
@@ -244,7 +273,7 @@ bool write_all(int fd, const std::string& bytes) {
         }
     }
     signal(SIGPIPE, SIG_DFL);
-    execve(image.executable.c_str(), image.argv.data(), image.envp.data());
+    execve(image.argv[0], image.argv.data(), image.envp.data());
     _exit(127);
 }
 
@@ -304,14 +333,65 @@ Deadline deadline_of(const Launch& launch) {
     return std::chrono::steady_clock::now() + std::chrono::seconds(launch.timeout_seconds);
 }
 
-// One run as run_redirected makes it.
-Result run_redirected_once(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
+Result redirected(const Image& image, const Launch& launch, Input input, const std::string& input_bytes,
+                  Output output);
+
+// How many readings of the clock the emulator makes before the program's
+// first. The probe, started with the count n, prints its first reading: that
+// is the clock's start once n is the count. Found once and kept in a file
+// for the other test processes.
+int emulator_readings() {
+    static int found = -1;
+    if (found >= 0) return found;
+    // Wine's readings are left out by the clock preload itself.
+    if (under_wine || std::vector<std::string>{DMORV_PROGRAM_LAUNCHER}.empty()) return found = 0;
+    if (FILE* kept = std::fopen(DMORV_CLOCK_PROBE_RESULT, "r")) {
+        const int read = std::fscanf(kept, "%d", &found);
+        std::fclose(kept);
+        if (read == 1 && found >= 0) return found;
+    }
+    Launch probe{DMORV_CLOCK_PROBE, stepping_clock(10, 0, 0, 100)};
+    // 10:00:00 on 2026-12-22, UTC.
+    const std::string start = "1797933600.000000000";
+    for (int readings = 0; readings <= 64; ++readings) {
+        const Result result = redirected(Image(probe, readings), probe, Input::pipe, "", Output::pipe);
+        if (!result.exited || result.status != 0) throw std::runtime_error("the clock probe failed: " + result.err);
+        if (result.out.rfind(start, 0) == 0) {
+            const std::string part = std::string(DMORV_CLOCK_PROBE_RESULT) + "." + std::to_string(getpid());
+            if (FILE* kept = std::fopen(part.c_str(), "w")) {
+                std::fprintf(kept, "%d\n", readings);
+                std::fclose(kept);
+                std::rename(part.c_str(), DMORV_CLOCK_PROBE_RESULT);
+            }
+            return found = readings;
+        }
+    }
+    throw std::runtime_error("no count of the emulator's own clock readings gives the probe the clock's start");
+}
+
+}  // namespace
+
+Result run_redirected(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
+    const Image image(launch, emulator_readings());
+    Result result = redirected(image, launch, input, input_bytes, output);
+    // Now and then, with many programs starting at once, Wine's loader
+    // itself dies of a segmentation fault in its own code; that is no result
+    // of the program's, which runs once more. (A Windows program's own fault
+    // ends it with its exception code.)
+    if (under_wine && !result.timed_out && !result.exited && result.status == SIGSEGV)
+        result = redirected(image, launch, input, input_bytes, output);
+    return result;
+}
+
+namespace {
+
+Result redirected(const Image& image, const Launch& launch, Input input, const std::string& input_bytes,
+                  Output output) {
     // libfaketime keeps its shared state open in every process it is loaded
     // into; with no standard input that file would become handle 0.
     if (input == Input::closed && launch.clock.faked) {
         throw std::runtime_error("a closed standard input needs the machine's clock");
     }
-    const Image image(launch);
     Result result;
 
     Descriptor input_end;
@@ -400,21 +480,6 @@ Result run_redirected_once(const Launch& launch, Input input, const std::string&
     return result;
 }
 
-}  // namespace
-
-Result run_redirected(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
-    Result result = run_redirected_once(launch, input, input_bytes, output);
-    // Now and then, with many programs starting at once, Wine's loader
-    // itself dies of a segmentation fault in its own code; that is no result
-    // of the program's, which runs once more. (A Windows program's own fault
-    // ends it with its exception code.)
-    if (under_wine && !result.timed_out && !result.exited && result.status == SIGSEGV)
-        result = run_redirected_once(launch, input, input_bytes, output);
-    return result;
-}
-
-namespace {
-
 // The terminal of a person at a console: lines are edited by the terminal
 // and delivered on Enter, typed characters are echoed, LF goes out as LF.
 void configure_terminal(int terminal) {
@@ -431,7 +496,7 @@ void configure_terminal(int terminal) {
 }  // namespace
 
 Result run_on_terminal(const Launch& launch, const std::vector<Step>& steps) {
-    const Image image(launch);
+    const Image image(launch, emulator_readings());
     Result result;
 
     Descriptor master(posix_openpt(O_RDWR | O_NOCTTY));
