@@ -31,8 +31,20 @@ DEBIAN_PACKAGES += dpkg-dev file
 # with which its tests read the chart it draws.
 DEBIAN_PACKAGES += nlohmann-json3-dev libcli11-dev libexpat1-dev
 
+# The Windows suite's packages, installed by its own target only: Wine
+# upgrades many of the machine's packages, so `make test` never installs it.
+WINDOWS_PACKAGES = cmake g++ make googletest g++-mingw-w64-i686-posix
+WINDOWS_PACKAGES += gcc-i686-linux-gnu
+WINDOWS_PACKAGES += wine wine32:i386
+
+# The Windows programs, cross-built with MinGW-w64: alone in
+# $(WINDOWS_BUILD), with their tests in $(WINDOWS_TEST_BUILD).
+WINDOWS_TEST_BUILD ?= $(WINDOWS_BUILD)-test
+WINDOWS_CMAKE = cmake -S . -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/i686-w64-mingw32.cmake \
+	-DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
 .PHONY: all run test test-all bench sanitize programs packages install package package-windows test-package clean \
-	configure-programs configure-tests runner test-runner test-aarch64 test-i686
+	configure-programs configure-tests runner test-runner test-aarch64 test-i686 windows test-windows
 .PHONY: fuzz fuzz-build test-fuzz test-sanitize tidy test-tidy
 
 all: programs
@@ -90,6 +102,7 @@ TEST_ALL_SUITES += test-package
 TEST_ALL_SUITES += test-runner
 TEST_ALL_SUITES += test-aarch64
 TEST_ALL_SUITES += test-i686
+TEST_ALL_SUITES += test-windows
 
 test-all: test
 	@for suite in $(TEST_ALL_SUITES); do $(MAKE) --no-print-directory $$suite || exit 1; done
@@ -140,6 +153,7 @@ bench: configure-tests
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target dmorv32 dmorv kernel_bench_dmorv32 kernel_bench_dmorv
 	sh bench/kernel.sh $(TEST_BUILD)
 	sh bench/programs.sh $(TEST_BUILD)
+	sh bench/windows.sh $(TEST_BUILD)
 
 # The whole suite, unit and end to end, against both programs built under
 # AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end children
@@ -187,5 +201,27 @@ tidy:
 TEST_ALL_SUITES += test-tidy
 test-tidy: tidy
 
+# build-windows/dmorv32.exe and build-windows/dmorv.exe, 32-bit Windows
+# console programs.
+windows:
+	@sh tools/debian-packages.sh cmake make g++-mingw-w64-i686-posix
+	$(WINDOWS_CMAKE) -B $(WINDOWS_BUILD) -DDMORV_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target dmorv32 dmorv
+
+# The Windows programs and their unit tests cross-built, the unit tests run
+# under Wine, then the end-to-end suite against both programs under Wine,
+# from a build of its harness for this machine; all in one Wine session.
+test-windows:
+	@sh tools/debian-packages.sh $(WINDOWS_PACKAGES)
+	$(WINDOWS_CMAKE) -B $(WINDOWS_TEST_BUILD) -DDMORV_TESTS=ON
+	cmake --build $(WINDOWS_TEST_BUILD) -j $(JOBS)
+	cmake -S . -B $(WINDOWS_TEST_BUILD)/host -DCMAKE_BUILD_TYPE=Release -DDMORV_TESTS=ON \
+		-DDMORV_WINDOWS_PROGRAMS=$(abspath $(WINDOWS_TEST_BUILD)) $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_TEST_BUILD)/host -j $(JOBS) --target e2e_windows_tests
+	sh tests/windows/wine-session.sh sh -c '\
+		cd $(WINDOWS_TEST_BUILD) && ctest --output-on-failure -j $(JOBS) && \
+		cd host && ctest --output-on-failure -j $(JOBS) -L windows'
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD) $(BUILD)-aarch64 $(BUILD)-i686 $(BUILD)-fuzz $(BUILD)-tidy
+	rm -rf $(BUILD) $(TEST_BUILD) $(BUILD)-sanitize $(PACKAGE_BUILD) $(BUILD)-aarch64 $(BUILD)-i686 \
+		$(BUILD)-fuzz $(BUILD)-tidy $(WINDOWS_BUILD) $(WINDOWS_TEST_BUILD)

@@ -101,10 +101,16 @@ TimeOfDay local_time_of_day() {
 
 bool trap_floating_faults(FloatingFaultHandler) { return fake::current.traps; }
 
-// Recorded only: the tests run at the process's own precision, with every
-// exception masked.
+// Recorded, and on an x87 its precision and rounding taken with every
+// exception still masked: the tests run at the precision that the program
+// asks for (a Windows process starts at 53 bits, a Linux one at 64), and
+// nothing traps.
 bool load_x87_control_word(std::uint16_t word) {
     fake::current.x87_control_words.push_back(word);
+#if defined(__x86_64__) || defined(__i386__)
+    const std::uint16_t masked = word | 0x003F;
+    __asm__ volatile("fldcw %0" : : "m"(masked));
+#endif
     return true;
 }
 

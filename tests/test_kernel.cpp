@@ -1,7 +1,6 @@
 // The kernel's work: the state an outer iteration leaves, that it leaves the
 // same state every time, and that every standard function is called as
 // often as the formulas apply it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,28 +16,31 @@
 #include "console/unit.h"
 #include "tests/fake_platform.h"
 
-// The standard functions are interposed for the whole test program, so the
-// kernel's calls can be counted; each forwards to the library's own.
+// The standard functions are wrapped at link time for the whole test
+// program (--wrap), so the kernel's calls can be counted; each forwards to
+// the library's own.
 namespace {
 std::map<std::string, long> calls;
 
-double forward(const char* name, double argument) {
+double counted(const char* name, double (*function)(double), double argument) {
     ++calls[name];
-    using Function = double (*)(double);
-    static std::map<std::string, Function> library;
-    Function& function = library[name];
-    if (function == nullptr) function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
     return function(argument);
 }
 }  // namespace
 
 extern "C" {
-double sin(double x) noexcept { return forward("sin", x); }
-double cos(double x) noexcept { return forward("cos", x); }
-double atan(double x) noexcept { return forward("atan", x); }
-double sqrt(double x) noexcept { return forward("sqrt", x); }
-double exp(double x) noexcept { return forward("exp", x); }
-double log(double x) noexcept { return forward("log", x); }
+double __real_sin(double);
+double __real_cos(double);
+double __real_atan(double);
+double __real_sqrt(double);
+double __real_exp(double);
+double __real_log(double);
+double __wrap_sin(double x) { return counted("sin", __real_sin, x); }
+double __wrap_cos(double x) { return counted("cos", __real_cos, x); }
+double __wrap_atan(double x) { return counted("atan", __real_atan, x); }
+double __wrap_sqrt(double x) { return counted("sqrt", __real_sqrt, x); }
+double __wrap_exp(double x) { return counted("exp", __real_exp, x); }
+double __wrap_log(double x) { return counted("log", __real_log, x); }
 }
 
 namespace {

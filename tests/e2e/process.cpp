@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,10 @@
 #include <stdexcept>
 #include <thread>
 
+#if defined(DMORV_WINE_LOADER) && !defined(DMORV_FAKETIME_LIBRARY)
+// Under Wine the clock comes from the preload of tests/windows/ instead.
+#define DMORV_FAKETIME_LIBRARY ""
+#endif
 // The command in front of the program's path that runs it: empty where the
 // machine runs the program itself, an emulator and its options where it
 // does not (the preload then goes to the emulator, which fakes the clock of
@@ -53,6 +58,18 @@ Clock stepping_clock(int hour, int minute, int second, int hundredth, int step_h
 }
 
 Clock machine_clock() { return Clock{false, 0, 0, 0, 0}; }
+
+std::string test_clock_value(const Clock& clock) {
+    std::tm start{};
+    start.tm_year = 2026 - 1900;
+    start.tm_mon = 12 - 1;
+    start.tm_mday = 22;
+    start.tm_hour = clock.hour;
+    start.tm_min = clock.minute;
+    start.tm_sec = clock.second;
+    const long long start_hundredths = static_cast<long long>(timegm(&start)) * 100 + clock.hundredth;
+    return std::to_string(start_hundredths) + " " + std::to_string(clock.step_hundredths);
+}
 
 std::string faketime_value(const Clock& clock) {
     char text[64];
@@ -143,7 +160,9 @@ struct Image {
     Image(const Launch& launch, int emulator_readings) : ignore_hangup(launch.ignore_hangup) {
         const bool emulated = command.size() > 0;
         command.push_back(launch.program);
-        if (launch.clock.faked) {
+        if (under_wine) {
+            under_wine_loader(launch);
+        } else if (launch.clock.faked) {
             if (access(DMORV_FAKETIME_LIBRARY, R_OK) != 0) {
                 throw std::runtime_error(std::string("libfaketime is missing at ") + DMORV_FAKETIME_LIBRARY +
                                          " (Debian package faketime); the runs need a clock they control");
@@ -167,6 +186,27 @@ struct Image {
         argv.push_back(nullptr);
         for (std::string& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
+    }
+
+    // The Windows program under Wine, started by the 32-bit loader itself
+    // (the wine script would run a 64-bit shell first, which cannot take the
+    // 32-bit preload): Wine's own messages off, the prepared prefix, and the
+    // clock of tests/windows/clock_preload.c.
+    void under_wine_loader(const Launch& launch) {
+#if defined(DMORV_CLOCK_PRELOAD)
+        const char* prefix = std::getenv("WINEPREFIX");
+        if (prefix == nullptr || *prefix == '\0') {
+            throw std::runtime_error("no WINEPREFIX: run the Windows suite inside tests/windows/wine-session.sh");
+        }
+        environment.push_back(std::string("WINEPREFIX=") + prefix);
+        environment.push_back("WINEDEBUG=-all");
+        if (launch.clock.faked) {
+            environment.push_back(std::string("LD_PRELOAD=") + DMORV_CLOCK_PRELOAD);
+            environment.push_back("TEST_CLOCK=" + test_clock_value(launch.clock));
+        }
+#else
+        (void)launch;
+#endif
     }
 };
 
@@ -363,7 +403,8 @@ Result redirected(const Image& image, const Launch& launch, Input input, const s
 int emulator_readings() {
     static int found = -1;
     if (found >= 0) return found;
-    if (std::vector<std::string>{DMORV_PROGRAM_LAUNCHER}.empty()) return found = 0;
+    // Wine's readings are left out by the clock preload itself.
+    if (under_wine || std::vector<std::string>{DMORV_PROGRAM_LAUNCHER}.empty()) return found = 0;
     if (FILE* kept = std::fopen(DMORV_CLOCK_PROBE_RESULT, "r")) {
         const int read = std::fscanf(kept, "%d", &found);
         std::fclose(kept);
@@ -391,7 +432,15 @@ int emulator_readings() {
 }  // namespace
 
 Result run_redirected(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
-    return redirected(Image(launch, emulator_readings()), launch, input, input_bytes, output);
+    const Image image(launch, emulator_readings());
+    Result result = redirected(image, launch, input, input_bytes, output);
+    // Now and then, with many programs starting at once, Wine's loader
+    // itself dies of a segmentation fault in its own code; that is no result
+    // of the program's, which runs once more. (A Windows program's own fault
+    // ends it with its exception code.)
+    if (under_wine && !result.timed_out && !result.exited && result.status == SIGSEGV)
+        result = redirected(image, launch, input, input_bytes, output);
+    return result;
 }
 
 namespace {

@@ -7,6 +7,11 @@
 // stands still, or one that advances by a fixed step at every reading (the
 // first reading is the start time itself; the program reads the clock four
 // times in a complete run and nothing else advances it).
+//
+// Built for the Windows programs, the harness runs each of them under Wine's
+// 32-bit loader, in the prefix that tests/windows/wine-session.sh prepares,
+// and the clock comes from the preload of tests/windows/clock_preload.c,
+// which keeps the same readings.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +19,12 @@
 #include <vector>
 
 namespace e2e {
+
+#if defined(DMORV_WINE_LOADER)
+inline constexpr bool under_wine = true;
+#else
+inline constexpr bool under_wine = false;
+#endif
 
 // The child's clock: local time of day on 2026-12-22 (TZ=UTC).
 struct Clock {
@@ -33,6 +44,10 @@ Clock frozen_clock(int hour, int minute, int second);
 Clock stepping_clock(int hour, int minute, int second, int step_hundredths);
 Clock stepping_clock(int hour, int minute, int second, int hundredth, int step_hundredths);
 Clock machine_clock();
+
+// The TEST_CLOCK value of the preload under Wine: the start in hundredths
+// of a second since 1970, then the step ("179793360000 275").
+std::string test_clock_value(const Clock& clock);
 
 // The FAKETIME value that gives the clock ("2026-12-22 10:00:00" stands
 // still, "@2026-12-22 10:00:00 i2.75" steps).

@@ -4,6 +4,21 @@
 
 namespace e2e {
 
+const char* not_compared_under_wine(Connection connection) {
+    if (!under_wine) return nullptr;
+    switch (connection) {
+    case Connection::terminal:
+        return "a terminal under Wine goes through Wine's own console emulation (cursor escapes, Ctrl-Z "
+               "handled by Wine), so its bytes are not compared; the platform's unit tests of its console "
+               "test cover the one shared unit";
+    case Connection::closed_input:
+        return "under Wine a closed standard handle is taken for a disk file: every run gets an explicit "
+               "standard input";
+    default:
+        return nullptr;
+    }
+}
+
 Result run_session(const Build& build, Connection connection, const std::string& inner_typed,
                    const std::string& outer_typed, const Clock& clock, int time_limit_seconds) {
     const Launch launch{build.program, clock, time_limit_seconds};

@@ -19,6 +19,10 @@ enum class Connection {
     read_only_output,  // report to a file opened for reading only
 };
 
+// Why runs with the connection are not compared under Wine, or nullptr when
+// they are.
+const char* not_compared_under_wine(Connection connection);
+
 // Redirected, the two answers are the input bytes one after the other; at a
 // terminal each is typed once its prompt has appeared (an empty answer is
 // not typed at all). A run still going after the time limit is stopped.

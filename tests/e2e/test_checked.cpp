@@ -102,6 +102,9 @@ TEST(CheckedBuild, WritesTheSameReportAsTheUncheckedBuild) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.inner) + c.outer);
+        // Under Wine the terminal row is not compared (not_compared_under_wine
+        // says why); the redirected rows are.
+        if (not_compared_under_wine(c.connection) != nullptr) continue;
         const Clock clock = stepping_clock(23, 59, 58, c.step_hundredths);
         const Result checked = run_session(dmorv(), c.connection, c.inner, c.outer, clock);
         const Result unchecked = run_session(dmorv32(), c.connection, c.inner, c.outer, clock);

@@ -42,6 +42,7 @@ class CompleteRuns : public ::testing::TestWithParam<Param> {};
 TEST_P(CompleteRuns, WriteTheWholeReportAndEndWithStatusZero) {
     const Build& build = *GetParam().build;
     const CompleteRun& run = GetParam().run;
+    if (const char* reason = not_compared_under_wine(run.connection)) GTEST_SKIP() << reason;
 
     const Result result = run_session(build, run.connection, run.inner_typed, run.outer_typed, run.clock);
 

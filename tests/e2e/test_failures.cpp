@@ -48,6 +48,7 @@ class FailureReports : public ::testing::TestWithParam<Param> {};
 TEST_P(FailureReports, ReportOnStandardErrorAndEndTheRun) {
     const Build& build = *GetParam().build;
     const FailureCase& row = GetParam().row;
+    if (const char* reason = not_compared_under_wine(row.connection)) GTEST_SKIP() << reason;
 
     const Result result = run_session(build, row.connection, row.inner_typed, row.outer_typed, row.clock);
 
