@@ -431,6 +431,10 @@ int emulator_readings() {
 
 }  // namespace
 
+bool programs_run_under_an_emulator() {
+    return !under_wine && !std::vector<std::string>{DMORV_PROGRAM_LAUNCHER}.empty();
+}
+
 Result run_redirected(const Launch& launch, Input input, const std::string& input_bytes, Output output) {
     const Image image(launch, emulator_readings());
     Result result = redirected(image, launch, input, input_bytes, output);

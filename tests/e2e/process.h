@@ -26,6 +26,11 @@ inline constexpr bool under_wine = true;
 inline constexpr bool under_wine = false;
 #endif
 
+// True where the programs are started through an emulator of another
+// processor: the system then sees the emulator's own calls, not the
+// program's.
+bool programs_run_under_an_emulator();
+
 // The child's clock: local time of day on 2026-12-22 (TZ=UTC).
 struct Clock {
     bool faked = true;  // false: the machine's own clock, no preload

@@ -55,7 +55,17 @@ bool is_start_of_read_report(const Build& build, const std::string& err, int sta
 // waits in its read; the system wakes that read as it sends the signal, so
 // the program may begin its report of the read, or even finish it, before
 // the signal arrives: either ending is the program's.
+// Why the hang-up cases cannot be tried here, or nullptr. They hang up once
+// the system shows the program waiting in its read of the terminal.
+const char* hang_up_not_tried() {
+    if (under_wine) return "not tried under Wine: the terminal goes through Wine's own console emulation";
+    if (programs_run_under_an_emulator())
+        return "not tried under the emulator: the system shows the emulator's own calls, not the program's read";
+    return nullptr;
+}
+
 TEST_P(Hostile, HangUpEndsTheProcessBySignal) {
+    if (const char* reason = hang_up_not_tried()) GTEST_SKIP() << reason;
     const Build& build = *GetParam();
     for (const HangUp& hang_up : hang_ups()) {
         SCOPED_TRACE(hang_up.at);
@@ -78,6 +88,7 @@ TEST_P(Hostile, HangUpEndsTheProcessBySignal) {
 
 // With the hang-up ignored, the read that follows finds the terminal gone.
 TEST_P(Hostile, HangUpIgnoredEndsTheReadWithItsReport) {
+    if (const char* reason = hang_up_not_tried()) GTEST_SKIP() << reason;
     const Build& build = *GetParam();
     for (const HangUp& hang_up : hang_ups()) {
         SCOPED_TRACE(hang_up.at);
