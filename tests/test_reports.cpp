@@ -51,17 +51,23 @@ const ReportCase report_cases[] = {
     {Failure::no_floating_point, "R6002\r\n- floating-point support not loaded", 0, 255, false},
 };
 
+// A fresh run on two units whose last finished record is an output record,
+// " one", so that the end of the run has a line to end.
+void start_with_one_record() {
+    fake::reset();
+    console::open_console();
+    console::reset_end_of_run_state();
+    console::tracking = {};
+    const console::EditElement record[] = {console::literal(" one"), console::end()};
+    console::write_formatted_unchecked(record, {});
+}
+
 TEST(FailureReport, EachFailureWritesItsReportAndEndsWithItsStatus) {
     for (const ReportCase& c : report_cases) {
         SCOPED_TRACE(c.report);
         const int expected_status = checked_build ? c.checked_status : c.unchecked_status;
         if (expected_status == 0) continue;
-        fake::reset();
-        console::open_console();
-        console::reset_end_of_run_state();
-        console::tracking = {};
-        const console::EditElement record[] = {console::literal(" one"), console::end()};
-        console::write_formatted_unchecked(record, {});
+        start_with_one_record();
         int status = -1;
         try {
             console::report_failure(c.failure);
@@ -121,12 +127,7 @@ TEST(FailureReport, AFailedConsoleStatementEmptiesTheSharedRecord) {
 TEST(FailureReport, AChangedNullAreaIsReportedAtTheExit) {
     for (const int status : {0, 1, 131}) {
         SCOPED_TRACE(status);
-        fake::reset();
-        console::open_console();
-        console::reset_end_of_run_state();
-        console::tracking = {};
-        const console::EditElement record[] = {console::literal(" one"), console::end()};
-        console::write_formatted_unchecked(record, {});
+        start_with_one_record();
         console::null_area[console::null_area_size - 1] = 0;
         int ended_with = -1;
         try {
