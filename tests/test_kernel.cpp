@@ -28,6 +28,8 @@ double counted(const char* name, double (*function)(double), double argument) {
 }
 }  // namespace
 
+// The linker's --wrap names: __wrap_f takes every call of f, __real_f is f.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 extern "C" {
 double __real_sin(double);
 double __real_cos(double);
@@ -42,6 +44,7 @@ double __wrap_sqrt(double x) { return counted("sqrt", __real_sqrt, x); }
 double __wrap_exp(double x) { return counted("exp", __real_exp, x); }
 double __wrap_log(double x) { return counted("log", __real_log, x); }
 }
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
